@@ -1,0 +1,89 @@
+#pragma once
+// A target query joined to an update object: rows are appended or edited
+// field by field and posted through the object's insert or modify
+// statement, every parameter bound by name (a field never set binds null).
+// With cached updates, posted rows are held until applied, and the apply
+// sends them together.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "db/error.h"
+#include "db/pg_connection.h"
+#include "db/query.h"
+
+namespace db {
+
+struct UpdateSql {
+  std::string insert_sql;
+  std::string modify_sql;
+  std::string delete_sql;
+};
+
+class Dataset {
+ public:
+  Dataset(PgConnection& connection, std::string select_sql, UpdateSql update = {},
+          bool cached_updates = false);
+
+  Query& query() { return query_; }
+  void SetParam(std::string_view name, Value v) { query_.SetParam(name, std::move(v)); }
+  void Open();
+  void Close();
+  bool Eof() const { return query_.Eof(); }
+  void Next() { query_.Next(); }
+  std::int64_t RecordCount() { return query_.RecordCount(); }
+
+  // Width in characters a text written to this field is cut to; it takes
+  // the place of the column's declared width.
+  void SetFieldWidth(std::string_view field, std::size_t width);
+
+  void Append();
+  void Edit();  // the current row of the open result
+  void Cancel();
+  // Sets a field of the row being appended or edited. Texts are cut to the
+  // field's width: the one set above, else the target column's declared
+  // width, else not at all.
+  void Set(std::string_view field, Value v);
+  const Value& Get(std::string_view field) const;
+  void Post();
+  // Posts a row still being edited, then sends the held statements. A
+  // refusal for a lock conflict waits and starts again, at most
+  // kLockRetries times. The apply is atomic: on any error nothing of it
+  // stays written and the rows stay held.
+  void ApplyUpdates();
+  void CancelUpdates() { held_.clear(); }
+  std::size_t PendingCount() const { return held_.size(); }
+
+  static constexpr int kLockRetries = 40;
+  static constexpr std::chrono::milliseconds kLockWait{250};
+
+ private:
+  enum class State { kBrowse, kInsert, kEdit };
+  struct Held {
+    bool insert;
+    std::vector<Value> params;
+  };
+
+  std::vector<Value> Bind(const Statement& st) const;
+  void LoadWidths();
+
+  PgConnection& connection_;
+  Query query_;
+  UpdateSql update_;
+  bool cached_;
+  std::unique_ptr<Statement> insert_;
+  std::unique_ptr<Statement> modify_;
+  std::unordered_map<std::string, std::size_t> widths_;       // from the columns
+  std::unordered_map<std::string, std::size_t> set_widths_;   // set by the caller
+  std::unordered_map<std::string, Value> current_;
+  std::unordered_map<std::string, Value> old_;
+  State state_ = State::kBrowse;
+  std::vector<Held> held_;
+};
+
+// Whether a database error is a lock conflict that a retry may overcome.
+bool IsLockConflict(const Error& e);
+
+}  // namespace db

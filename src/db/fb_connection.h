@@ -1,0 +1,46 @@
+#pragma once
+// The Firebird source connection, read only: over TCP to a server, or to a
+// local database file through the embedded engine. Texts are read as bytes
+// and decoded as Windows-1252; rows are streamed from the server.
+#include <memory>
+#include <string>
+
+#include "db/connection.h"
+
+namespace db {
+
+struct FbSettings {
+  std::string host;  // "embedded" (any case): `database` is a local file
+  std::string port;  // empty: the client's default port
+  std::string database;
+  std::string user;      // empty: ISC_USER applies
+  std::string password;  // empty: ISC_PASSWORD applies
+};
+
+// True when the host names the embedded engine.
+bool IsEmbeddedHost(const std::string& host);
+// The connection string the client is given: the path for the embedded
+// engine, else "host/port:database" ("host:database" without a port).
+std::string FbConnectionString(const FbSettings& s);
+
+class FbConnection final : public Connection {
+ public:
+  FbConnection();
+  ~FbConnection() override;
+  FbConnection(const FbConnection&) = delete;
+  FbConnection& operator=(const FbConnection&) = delete;
+
+  // Throws ConnectionError with the client's text (never the password).
+  void Connect(const FbSettings& settings);
+  void Disconnect();
+  bool connected() const override;
+
+  std::unique_ptr<Statement> Prepare(std::string_view sql) override;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace db

@@ -1,0 +1,139 @@
+#include "db/named_params.h"
+
+#include <algorithm>
+
+namespace db {
+namespace {
+
+bool IsIdentStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '$'; }
+
+class Scanner {
+ public:
+  Scanner(std::string_view sql, ParamStyle style) : sql_(sql), style_(style) {}
+
+  ParsedSql Run() {
+    out_.text.reserve(sql_.size() + 8);
+    while (i_ < sql_.size()) Step();
+    return std::move(out_);
+  }
+
+ private:
+  void Step() {
+    const char c = sql_[i_];
+    const char next = i_ + 1 < sql_.size() ? sql_[i_ + 1] : '\0';
+    if (c == '\'') {
+      const bool escapes = style_ == ParamStyle::kDollar && i_ > 0 &&
+                           (sql_[i_ - 1] == 'E' || sql_[i_ - 1] == 'e') &&
+                           (i_ < 2 || !IsIdentChar(sql_[i_ - 2]));
+      CopyQuoted('\'', escapes);
+    } else if (c == '"') {
+      CopyQuoted('"', false);
+    } else if (c == '-' && next == '-') {
+      CopyUntil("\n");
+    } else if (c == '/' && next == '*') {
+      CopyUntil("*/");
+    } else if (c == '$' && style_ == ParamStyle::kDollar && !PrevIsIdent() && CopyDollarQuoted()) {
+      // copied
+    } else if (c == ':' && next == ':') {
+      out_.text.append("::");
+      i_ += 2;
+    } else if (c == ':' && IsIdentStart(next) && !PrevIsIdent()) {
+      Parameter();
+    } else {
+      if (c == ';') pending_separator_ = true;
+      else if (pending_separator_ && c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+        out_.multiple_statements = true;
+      }
+      out_.text.push_back(c);
+      ++i_;
+    }
+  }
+
+  bool PrevIsIdent() const { return i_ > 0 && IsIdentChar(sql_[i_ - 1]); }
+
+  void CopyQuoted(char quote, bool backslash_escapes) {
+    std::size_t j = i_ + 1;
+    while (j < sql_.size()) {
+      if (backslash_escapes && sql_[j] == '\\') {
+        j += 2;
+        continue;
+      }
+      if (sql_[j] == quote) {
+        if (j + 1 < sql_.size() && sql_[j + 1] == quote) {
+          j += 2;
+          continue;
+        }
+        ++j;
+        break;
+      }
+      ++j;
+    }
+    j = std::min(j, sql_.size());
+    Copy(j);
+  }
+
+  // Comments: copied, and never count as a statement of their own.
+  void CopyUntil(std::string_view end) {
+    const auto pos = sql_.find(end, i_ + 2);
+    Copy(pos == std::string_view::npos ? sql_.size() : pos + end.size(), false);
+  }
+
+  bool CopyDollarQuoted() {
+    std::size_t j = i_ + 1;
+    while (j < sql_.size() && sql_[j] != '$' && IsIdentChar(sql_[j])) ++j;
+    if (j >= sql_.size() || sql_[j] != '$') return false;
+    const std::string_view tag = sql_.substr(i_, j - i_ + 1);
+    const auto close = sql_.find(tag, j + 1);
+    Copy(close == std::string_view::npos ? sql_.size() : close + tag.size());
+    return true;
+  }
+
+  void Parameter() {
+    if (pending_separator_) out_.multiple_statements = true;
+    std::size_t j = i_ + 1;
+    while (j < sql_.size() && IsIdentChar(sql_[j]) && sql_[j] != '$') ++j;
+    std::string name = UpperAscii(sql_.substr(i_ + 1, j - i_ - 1));
+    if (style_ == ParamStyle::kQuestion) {
+      out_.params.push_back(std::move(name));
+      out_.text.push_back('?');
+    } else {
+      auto it = std::find(out_.params.begin(), out_.params.end(), name);
+      std::size_t number = static_cast<std::size_t>(it - out_.params.begin()) + 1;
+      if (it == out_.params.end()) out_.params.push_back(std::move(name));
+      out_.text.push_back('$');
+      out_.text.append(std::to_string(number));
+    }
+    i_ = j;
+  }
+
+  void Copy(std::size_t until, bool content = true) {
+    if (content && pending_separator_) out_.multiple_statements = true;
+    out_.text.append(sql_.substr(i_, until - i_));
+    i_ = until;
+  }
+
+  std::string_view sql_;
+  ParamStyle style_;
+  std::size_t i_ = 0;
+  bool pending_separator_ = false;
+  ParsedSql out_;
+};
+
+}  // namespace
+
+ParsedSql ParseNamedParams(std::string_view sql, ParamStyle style) {
+  return Scanner(sql, style).Run();
+}
+
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+}  // namespace db

@@ -1,0 +1,431 @@
+#include "db/pg_connection.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "db/encoding.h"
+#include "db/error.h"
+#include "db/named_params.h"
+
+namespace db {
+
+struct PgConnection::Prepared {
+  std::string sql;
+  ParsedSql parsed;
+  std::string name;  // server-side name once prepared
+  std::int64_t uses = 0;
+};
+
+namespace {
+
+// Type OIDs of the built-in types the program reads.
+enum : Oid {
+  kBool = 16,
+  kInt8 = 20,
+  kInt2 = 21,
+  kInt4 = 23,
+  kOid = 26,
+  kFloat4 = 700,
+  kFloat8 = 701,
+  kBpchar = 1042,
+  kVarchar = 1043,
+  kDate = 1082,
+  kTimestamp = 1114,
+  kTimestamptz = 1184,
+  kNumeric = 1700,
+};
+
+constexpr std::size_t kPipelineChunk = 1000;
+constexpr std::size_t kUnpreparedCacheLimit = 4096;
+
+Value FromText(const char* s, int len, Oid type) {
+  const std::string_view text(s, static_cast<std::size_t>(len));
+  switch (type) {
+    case kBool:
+      return Value(text == "t");
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid: {
+      std::int64_t v = 0;
+      std::from_chars(s, s + len, v);
+      return Value(v);
+    }
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: {
+      double v = 0;
+      auto [p, ec] = std::from_chars(s, s + len, v);
+      if (ec != std::errc()) return Value(std::string(text));  // NaN, Infinity
+      return Value(v);
+    }
+    case kDate:
+    case kTimestamp:
+    case kTimestamptz:
+      try {
+        return Value(DateTime::FromIso(std::string(text)));
+      } catch (const ConversionError&) {
+        return Value(std::string(text));  // infinity, BC dates
+      }
+    default:
+      return Value(Cp1252ToUtf8(text));
+  }
+}
+
+// Text-format parameter values; kept alive while the call runs.
+struct BoundParams {
+  std::vector<std::string> storage;
+  std::vector<const char*> values;
+
+  explicit BoundParams(const std::vector<Value>& params) {
+    storage.resize(params.size());
+    values.resize(params.size(), nullptr);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const Value& v = params[i];
+      if (v.IsNull()) continue;
+      if (const auto* s = std::get_if<std::string>(&v.storage())) {
+        storage[i] = Utf8ToCp1252(*s);
+        // PostgreSQL text cannot hold NUL; like any character the target
+        // cannot store, it is written as "?" (else the value would be cut).
+        std::replace(storage[i].begin(), storage[i].end(), '\0', '?');
+      } else if (const auto* b = std::get_if<bool>(&v.storage())) {
+        storage[i] = *b ? "true" : "false";
+      } else {
+        storage[i] = v.AsString();
+      }
+      values[i] = storage[i].c_str();
+    }
+  }
+};
+
+std::string TrimMessage(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+class PgCursor final : public Cursor {
+ public:
+  explicit PgCursor(PGresult* res) : res_(res) {
+    const int n = PQnfields(res_);
+    columns_.reserve(static_cast<std::size_t>(n));
+    types_.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      Column c;
+      c.name = UpperAscii(PQfname(res_, i));
+      const Oid t = PQftype(res_, i);
+      const int mod = PQfmod(res_, i);
+      if ((t == kVarchar || t == kBpchar) && mod > 4) c.width = static_cast<std::size_t>(mod - 4);
+      columns_.push_back(std::move(c));
+      types_.push_back(t);
+    }
+    rows_ = PQntuples(res_);
+  }
+  ~PgCursor() override { PQclear(res_); }
+  PgCursor(const PgCursor&) = delete;
+  PgCursor& operator=(const PgCursor&) = delete;
+
+  const std::vector<Column>& columns() const override { return columns_; }
+
+  bool Fetch(std::vector<Value>& row) override {
+    if (next_ >= rows_) return false;
+    row.resize(columns_.size());
+    for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+      auto& cell = row[static_cast<std::size_t>(i)];
+      if (PQgetisnull(res_, next_, i)) {
+        cell = Value();
+      } else {
+        cell = FromText(PQgetvalue(res_, next_, i), PQgetlength(res_, next_, i),
+                        types_[static_cast<std::size_t>(i)]);
+      }
+    }
+    ++next_;
+    return true;
+  }
+
+  std::optional<std::int64_t> KnownRowCount() const override { return rows_; }
+
+ private:
+  PGresult* res_;
+  std::vector<Column> columns_;
+  std::vector<Oid> types_;
+  int rows_ = 0;
+  int next_ = 0;
+};
+
+class PgStatement final : public Statement {
+ public:
+  PgStatement(PgConnection& c, std::shared_ptr<PgConnection::Prepared> p)
+      : conn_(c), p_(std::move(p)) {}
+
+  const std::vector<std::string>& param_names() const override;
+  const std::string& sql() const override;
+
+  std::unique_ptr<Cursor> Open(const std::vector<Value>& params) override {
+    return std::make_unique<PgCursor>(conn_.Run(*p_, params));
+  }
+
+  std::int64_t Execute(const std::vector<Value>& params) override {
+    PGresult* res = conn_.Run(*p_, params);
+    const std::int64_t n = AffectedRows(res);
+    PQclear(res);
+    return n;
+  }
+
+  void ExecuteMany(const std::vector<std::vector<Value>>& rows) override {
+    conn_.RunPipeline(*p_, rows);
+  }
+
+ private:
+  PgConnection& conn_;
+  std::shared_ptr<PgConnection::Prepared> p_;
+};
+
+const std::vector<std::string>& PgStatement::param_names() const { return p_->parsed.params; }
+const std::string& PgStatement::sql() const { return p_->sql; }
+
+}  // namespace
+
+std::int64_t AffectedRows(PGresult* res) {
+  const char* t = PQcmdTuples(res);
+  return (t && *t) ? std::atoll(t) : 0;
+}
+
+PgConnection::~PgConnection() { Disconnect(); }
+
+void PgConnection::Connect(const PgSettings& s) {
+  Disconnect();
+  std::vector<const char*> keys;
+  std::vector<const char*> values;
+  auto add = [&](const char* k, const std::string& v) {
+    if (v.empty()) return;
+    keys.push_back(k);
+    values.push_back(v.c_str());
+  };
+  add("host", s.host);
+  add("port", s.port);
+  add("dbname", s.database);
+  add("user", s.user);
+  add("password", s.password);
+  const std::string encoding = "WIN1252";
+  const std::string app = "projetoimp";
+  const std::string timeout = "15";
+  add("client_encoding", encoding);
+  add("application_name", app);
+  add("connect_timeout", timeout);
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
+  if (c == nullptr) throw ConnectionError("out of memory opening the target connection");
+  if (PQstatus(c) != CONNECTION_OK) {
+    std::string msg = TrimMessage(PQerrorMessage(c));
+    PQfinish(c);
+    if (!s.password.empty()) {
+      // The client never repeats a password, but keep it out of any text.
+      for (auto pos = msg.find(s.password); pos != std::string::npos; pos = msg.find(s.password)) {
+        msg.replace(pos, s.password.size(), "****");
+      }
+    }
+    throw ConnectionError(msg);
+  }
+  // Server notices ("there is no transaction in progress" after a
+  // "commit work") are expected in this transaction model; keep them off
+  // the technician's console.
+  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+  conn_ = c;
+  depth_ = 0;
+  cache_.clear();
+  round_trips_ = prepare_count_ = 0;
+}
+
+void PgConnection::Disconnect() {
+  if (conn_ == nullptr) return;
+  if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) PQclear(PQexec(conn_, "COMMIT"));
+  PQfinish(conn_);
+  conn_ = nullptr;
+  depth_ = 0;
+  cache_.clear();
+}
+
+bool PgConnection::ServerInTransaction() const {
+  if (conn_ == nullptr) return false;
+  const auto st = PQtransactionStatus(conn_);
+  return st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
+}
+
+void PgConnection::Fail(PGresult* res, const std::string& sql) {
+  std::string msg;
+  std::string state;
+  if (res != nullptr) {
+    msg = PQresultErrorMessage(res);
+    const char* st = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+    if (st) state = st;
+    PQclear(res);
+  }
+  if (msg.empty() && conn_ != nullptr) msg = PQerrorMessage(conn_);
+  throw Error(TrimMessage(Cp1252ToUtf8(msg)), state, sql);
+}
+
+PGresult* PgConnection::Exec(const std::string& sql) {
+  if (conn_ == nullptr) throw Error("the target database is not connected", {}, sql);
+  ++round_trips_;
+  PGresult* res = PQexec(conn_, Utf8ToCp1252(sql).c_str());
+  const auto st = PQresultStatus(res);
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) Fail(res, sql);
+  return res;
+}
+
+void PgConnection::ExecuteDirect(const std::string& sql) { PQclear(Exec(sql)); }
+
+std::shared_ptr<PgConnection::Prepared> PgConnection::Lookup(const std::string& sql) {
+  auto it = cache_.find(sql);
+  if (it != cache_.end()) return it->second;
+  if (cache_.size() >= kUnpreparedCacheLimit) {
+    // Texts composed per record and run once would otherwise pile up.
+    std::erase_if(cache_, [](const auto& kv) {
+      return kv.second->name.empty() && kv.second.use_count() == 1;
+    });
+  }
+  auto p = std::make_shared<Prepared>();
+  p->sql = sql;
+  p->parsed = ParseNamedParams(sql, ParamStyle::kDollar);
+  p->parsed.text = Utf8ToCp1252(p->parsed.text);
+  if (p->parsed.multiple_statements && !p->parsed.params.empty()) {
+    throw Error("a text with parameters must hold a single statement", {}, sql);
+  }
+  cache_.emplace(sql, p);
+  return p;
+}
+
+std::unique_ptr<Statement> PgConnection::Prepare(std::string_view sql) {
+  return std::make_unique<PgStatement>(*this, Lookup(std::string(sql)));
+}
+
+void PgConnection::EnsurePrepared(Prepared& p) {
+  if (!p.name.empty()) return;
+  const std::string name = "pi" + std::to_string(++next_statement_);
+  ++round_trips_;
+  PGresult* res = PQprepare(conn_, name.c_str(), p.parsed.text.c_str(),
+                            static_cast<int>(p.parsed.params.size()), nullptr);
+  if (PQresultStatus(res) != PGRES_COMMAND_OK) Fail(res, p.sql);
+  PQclear(res);
+  p.name = name;
+  ++prepare_count_;
+}
+
+PGresult* PgConnection::Run(Prepared& p, const std::vector<Value>& params) {
+  if (conn_ == nullptr) throw Error("the target database is not connected", {}, p.sql);
+  if (p.parsed.multiple_statements) return Exec(p.sql);
+  const BoundParams bound(params);
+  const int n = static_cast<int>(params.size());
+  PGresult* res = nullptr;
+  if (p.name.empty() && p.uses == 0) {
+    // A text seen once is sent unnamed (parse, bind and run in one trip);
+    // from its second run on it is a named server statement.
+    ++round_trips_;
+    res = PQexecParams(conn_, p.parsed.text.c_str(), n, nullptr, bound.values.data(), nullptr,
+                       nullptr, 0);
+  } else {
+    EnsurePrepared(p);
+    ++round_trips_;
+    res = PQexecPrepared(conn_, p.name.c_str(), n, bound.values.data(), nullptr, nullptr, 0);
+  }
+  ++p.uses;
+  const auto st = PQresultStatus(res);
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) Fail(res, p.sql);
+  return res;
+}
+
+void PgConnection::RunPipeline(Prepared& p, const std::vector<std::vector<Value>>& rows) {
+  if (rows.empty()) return;
+  if (conn_ == nullptr) throw Error("the target database is not connected", {}, p.sql);
+  if (p.parsed.multiple_statements) {
+    for (std::size_t i = 0; i < rows.size(); ++i) PQclear(Exec(p.sql));
+    return;
+  }
+  EnsurePrepared(p);
+  if (PQenterPipelineMode(conn_) != 1) Fail(nullptr, p.sql);
+  PGresult* first_error = nullptr;
+  std::string broken;
+  for (std::size_t start = 0; start < rows.size() && broken.empty(); start += kPipelineChunk) {
+    const std::size_t end = std::min(rows.size(), start + kPipelineChunk);
+    for (std::size_t i = start; i < end; ++i) {
+      const BoundParams bound(rows[i]);
+      if (PQsendQueryPrepared(conn_, p.name.c_str(), static_cast<int>(rows[i].size()),
+                              bound.values.data(), nullptr, nullptr, 0) != 1) {
+        broken = PQerrorMessage(conn_);
+        break;
+      }
+    }
+    if (!broken.empty() || PQpipelineSync(conn_) != 1) {
+      if (broken.empty()) broken = PQerrorMessage(conn_);
+      break;
+    }
+    ++round_trips_;
+    // Each sent statement yields its results and a null; then the sync.
+    for (;;) {
+      PGresult* res = PQgetResult(conn_);
+      if (res == nullptr) continue;
+      const auto st = PQresultStatus(res);
+      if (st == PGRES_PIPELINE_SYNC) {
+        PQclear(res);
+        break;
+      }
+      if (st == PGRES_FATAL_ERROR && first_error == nullptr) {
+        first_error = res;
+        continue;
+      }
+      PQclear(res);
+      if (PQstatus(conn_) == CONNECTION_BAD) {
+        broken = PQerrorMessage(conn_);
+        break;
+      }
+    }
+    if (first_error != nullptr) break;
+  }
+  PQexitPipelineMode(conn_);
+  if (!broken.empty()) throw Error(TrimMessage(Cp1252ToUtf8(broken)), {}, p.sql);
+  if (first_error != nullptr) Fail(first_error, p.sql);
+}
+
+void PgConnection::StartTransaction() {
+  if (depth_ == 0) ExecuteDirect("BEGIN");
+  ++depth_;
+}
+
+void PgConnection::Commit() {
+  if (depth_ == 0) throw Error("commit without an open transaction");
+  if (depth_ > 1) {
+    --depth_;
+    return;
+  }
+  // A transaction aborted by an earlier error "commits" as a rollback:
+  // that must never pass for a commit.
+  const bool aborted = conn_ != nullptr && PQtransactionStatus(conn_) == PQTRANS_INERROR;
+  PGresult* res = Exec("COMMIT");
+  const std::string tag = PQcmdStatus(res);
+  PQclear(res);
+  depth_ = 0;
+  if (aborted || tag == "ROLLBACK") {
+    throw Error("the transaction had failed and was rolled back; nothing of it was committed");
+  }
+}
+
+void PgConnection::Rollback() {
+  if (depth_ == 0) return;
+  if (depth_ > 1) {
+    --depth_;
+    return;
+  }
+  depth_ = 0;
+  ExecuteDirect("ROLLBACK");
+}
+
+void PgConnection::CommitAll() {
+  while (depth_ > 0) Commit();
+}
+
+}  // namespace db

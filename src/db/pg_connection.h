@@ -1,0 +1,85 @@
+#pragma once
+// The PostgreSQL target connection: client encoding WIN1252 with conversion
+// at this boundary, statements prepared once per connection and text, the
+// nested transaction depth, and batches sent in one round trip.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "db/connection.h"
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace db {
+
+struct PgSettings {
+  std::string host;
+  std::string port;  // empty: the client's default
+  std::string database;
+  std::string user;      // empty: the client's default (PGUSER, login name)
+  std::string password;  // empty: PGPASSWORD or ~/.pgpass apply
+};
+
+class PgConnection final : public Connection {
+ public:
+  PgConnection() = default;
+  ~PgConnection() override;
+  PgConnection(const PgConnection&) = delete;
+  PgConnection& operator=(const PgConnection&) = delete;
+
+  // Throws ConnectionError with the client's text (never the password).
+  void Connect(const PgSettings& settings);
+  // Closing never discards writes: a server transaction still open is
+  // committed first.
+  void Disconnect();
+  bool connected() const override { return conn_ != nullptr; }
+
+  std::unique_ptr<Statement> Prepare(std::string_view sql) override;
+  // Runs a text without parameters (it may hold several statements).
+  void ExecuteDirect(const std::string& sql);
+
+  // Transaction depth. Begin at depth 0 opens a server transaction; commit
+  // and rollback at depth 1 end it; deeper levels only count. Rollback at
+  // depth 0 does nothing; commit at depth 0 is a program fault and raises.
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  // Commits every level still open.
+  void CommitAll();
+  int depth() const { return depth_; }
+  bool auto_commit() const { return depth_ == 0; }
+  // Whether the server has a transaction block open (a "commit work" ends
+  // it whatever the depth).
+  bool ServerInTransaction() const;
+
+  // Statements prepared on the server since connecting (for tests and
+  // benchmarks: a text run many times is prepared once).
+  std::int64_t prepare_count() const { return prepare_count_; }
+  // Round trips to the server since connecting.
+  std::int64_t round_trips() const { return round_trips_; }
+
+  // Internals shared with the statement and cursor classes.
+  struct Prepared;
+  std::shared_ptr<Prepared> Lookup(const std::string& sql);
+  PGresult* Run(Prepared& p, const std::vector<Value>& params);
+  void RunPipeline(Prepared& p, const std::vector<std::vector<Value>>& rows);
+  [[noreturn]] void Fail(PGresult* res, const std::string& sql);
+
+ private:
+  PGresult* Exec(const std::string& sql);
+  void EnsurePrepared(Prepared& p);
+
+  PGconn* conn_ = nullptr;
+  int depth_ = 0;
+  std::int64_t next_statement_ = 0;
+  std::int64_t prepare_count_ = 0;
+  std::int64_t round_trips_ = 0;
+  std::unordered_map<std::string, std::shared_ptr<Prepared>> cache_;
+};
+
+// Rows affected by a command result.
+std::int64_t AffectedRows(PGresult* res);
+
+}  // namespace db

@@ -1,0 +1,109 @@
+#include "db/query.h"
+
+#include "db/error.h"
+#include "db/named_params.h"
+
+namespace db {
+
+Query::Query(Connection& connection, std::string sql)
+    : connection_(connection), sql_(std::move(sql)) {}
+
+void Query::SetSql(std::string sql) {
+  Close();
+  sql_ = std::move(sql);
+  statement_.reset();
+  count_statement_.reset();
+}
+
+void Query::SetParam(std::string_view name, Value value) {
+  params_[UpperAscii(name)] = std::move(value);
+}
+
+void Query::ClearParams() { params_.clear(); }
+
+Statement& Query::Prepared() {
+  if (!statement_) statement_ = connection_.Prepare(sql_);
+  return *statement_;
+}
+
+std::vector<Value> Query::BoundParams(const Statement& st) const {
+  std::vector<Value> values;
+  values.reserve(st.param_names().size());
+  for (const auto& name : st.param_names()) {
+    auto it = params_.find(name);
+    values.push_back(it == params_.end() ? Value() : it->second);
+  }
+  return values;
+}
+
+void Query::Open() {
+  Close();
+  Statement& st = Prepared();
+  cursor_ = st.Open(BoundParams(st));
+  field_index_.clear();
+  const auto& cols = cursor_->columns();
+  for (std::size_t i = 0; i < cols.size(); ++i) field_index_.emplace(cols[i].name, i);
+  position_ = 0;
+  Fetch();
+}
+
+void Query::Close() {
+  cursor_.reset();
+  row_.clear();
+  eof_ = true;
+}
+
+std::int64_t Query::ExecSql() {
+  Close();
+  Statement& st = Prepared();
+  return st.Execute(BoundParams(st));
+}
+
+void Query::Fetch() {
+  eof_ = !cursor_->Fetch(row_);
+  if (!eof_) ++position_;
+}
+
+void Query::Next() {
+  if (!cursor_ || eof_) return;
+  Fetch();
+}
+
+void Query::First() {
+  if (!cursor_) throw Error("query is not open: " + sql_);
+  if (position_ > 1 || (eof_ && position_ > 0)) Open();
+}
+
+std::int64_t Query::RecordCount() {
+  if (!cursor_) throw Error("query is not open: " + sql_);
+  if (auto n = cursor_->KnownRowCount()) return *n;
+  if (!count_statement_) {
+    count_statement_ = connection_.Prepare("SELECT COUNT(*) FROM (" + sql_ + ") CONTAGEM");
+  }
+  auto c = count_statement_->Open(BoundParams(*count_statement_));
+  std::vector<Value> r;
+  return c->Fetch(r) ? r.at(0).AsInteger() : 0;
+}
+
+bool Query::HasField(std::string_view name) const {
+  return field_index_.count(UpperAscii(name)) != 0;
+}
+
+const Value& Query::Field(std::string_view name) const {
+  auto it = field_index_.find(UpperAscii(name));
+  if (it == field_index_.end()) throw Error("field '" + std::string(name) + "' not found");
+  return FieldAt(it->second);
+}
+
+const Value& Query::FieldAt(std::size_t index) const {
+  static const Value kNull;
+  if (eof_ || index >= row_.size()) return kNull;
+  return row_[index];
+}
+
+const std::vector<Column>& Query::columns() const {
+  if (!cursor_) throw Error("query is not open: " + sql_);
+  return cursor_->columns();
+}
+
+}  // namespace db

@@ -1,0 +1,64 @@
+#pragma once
+// A query with named parameters on a connection: prepared on first use,
+// re-executed with new parameter values without being parsed again.
+// Rows are read one at a time from the backend's cursor, so a large source
+// query is never held in memory whole.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "db/connection.h"
+
+namespace db {
+
+class Query {
+ public:
+  Query(Connection& connection, std::string sql);
+
+  const std::string& sql() const { return sql_; }
+  // Changes the text; the next use prepares it again.
+  void SetSql(std::string sql);
+
+  // Parameters are matched by name without regard to case. A parameter
+  // never set is bound as null.
+  void SetParam(std::string_view name, Value value);
+  void ClearParams();
+
+  void Open();
+  void Close();
+  bool Active() const { return cursor_ != nullptr; }
+  // Runs a statement that returns no rows; returns the rows it affected.
+  std::int64_t ExecSql();
+
+  bool Eof() const { return eof_; }
+  void Next();
+  // Back to the first row (opens the query again when it has moved on).
+  void First();
+  // Rows of the open result; when the backend streams, a count query over
+  // the same text and parameters.
+  std::int64_t RecordCount();
+
+  bool HasField(std::string_view name) const;
+  const Value& Field(std::string_view name) const;
+  const Value& FieldAt(std::size_t index) const;
+  const std::vector<Column>& columns() const;
+
+ private:
+  Statement& Prepared();
+  std::vector<Value> BoundParams(const Statement& st) const;
+  void Fetch();
+
+  Connection& connection_;
+  std::string sql_;
+  std::unique_ptr<Statement> statement_;
+  std::unique_ptr<Statement> count_statement_;
+  std::unordered_map<std::string, Value> params_;
+  std::unique_ptr<Cursor> cursor_;
+  std::unordered_map<std::string, std::size_t> field_index_;
+  std::vector<Value> row_;
+  bool eof_ = true;
+  std::int64_t position_ = 0;
+};
+
+}  // namespace db

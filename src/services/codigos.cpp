@@ -1,0 +1,36 @@
+#include "services/codigos.h"
+
+#include "db/error.h"
+#include "db/query.h"
+#include "services/interacao.h"
+
+namespace services {
+
+std::int64_t ProximoCodigo(db::PgConnection& destino, Interacao& ui, const std::string& tabela,
+                           const std::string& coluna) {
+  try {
+    db::Query q(destino, " SELECT COALESCE(MAX(" + coluna + "), 0) as REGISTROS FROM " + tabela);
+    q.Open();
+    return q.Eof() ? 0 : q.Field("REGISTROS").AsInteger();
+  } catch (const std::exception& e) {
+    ui.Mensagem("ERRO RECUPERAR NUMERO DE REGISTROS DA TABELA " + tabela + "!\n" + e.what());
+    return 0;
+  }
+}
+
+void ReiniciarSequencia(db::PgConnection& destino, Interacao& ui, const std::string& sequencia,
+                        const std::string& valor) {
+  if (valor == "0") return;
+  try {
+    destino.ExecuteDirect("ALTER SEQUENCE " + sequencia + " RESTART WITH " + valor);
+  } catch (const std::exception& e) {
+    destino.Rollback();
+    ui.Mensagem(std::string("ERRO AO ATUALIZAR SEQUENCE !\n") + e.what());
+  }
+}
+
+void Confirmar(db::PgConnection& destino) {
+  if (!destino.auto_commit()) destino.Commit();
+}
+
+}  // namespace services

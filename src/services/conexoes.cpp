@@ -1,0 +1,53 @@
+#include "services/conexoes.h"
+
+#include "db/error.h"
+
+namespace services {
+
+bool LerConfiguracao(const std::filesystem::path& caminho, Configuracao& cfg, Interacao& ui) {
+  cfg = LerArquivoConfiguracao(caminho);
+  if (ConfiguracaoValida(cfg)) return true;
+  ui.Mensagem(kMsgConfigIncompleta);
+  return false;
+}
+
+bool ConectarBaseOrigem(db::FbConnection& origem, const Configuracao& cfg, Interacao& ui) {
+  if (!ConfiguracaoValida(cfg)) {
+    ui.Mensagem(kMsgConfigIncompleta);
+    return false;
+  }
+  if (origem.connected()) return true;
+  try {
+    origem.Connect(ParametrosOrigem(cfg));
+    return true;
+  } catch (const db::Error& e) {
+    ui.Mensagem(std::string(kMsgConexaoFalhou) + e.what());
+    return false;
+  }
+}
+
+bool ConectarBaseDestino(db::PgConnection& destino, const std::filesystem::path& caminho,
+                         Configuracao& cfg, Interacao& ui) {
+  if (!LerConfiguracao(caminho, cfg, ui)) return false;
+  if (destino.connected()) return true;
+  const db::PgSettings parametros = ParametrosDestino(cfg);
+  try {
+    destino.Connect(parametros);
+    return true;
+  } catch (const db::ConnectionError& e) {
+    ui.Mensagem(std::string(kMsgConexaoFalhou) + e.what());
+    return false;
+  }
+}
+
+void ConectarBases(db::FbConnection& origem, db::PgConnection& destino,
+                   const std::filesystem::path& caminho, Configuracao& cfg, Interacao& ui) {
+  if (!ConfiguracaoValida(cfg)) {
+    ui.Mensagem(kMsgConfigIncompleta);
+    return;
+  }
+  ConectarBaseOrigem(origem, cfg, ui);
+  ConectarBaseDestino(destino, caminho, cfg, ui);
+}
+
+}  // namespace services

@@ -1,0 +1,31 @@
+#pragma once
+// Opening the two connections from the configuration, with the messages the
+// technician sees.
+#include <filesystem>
+
+#include "db/fb_connection.h"
+#include "db/pg_connection.h"
+#include "services/configuracao.h"
+#include "services/interacao.h"
+
+namespace services {
+
+// Reads `Config.Ini` into `cfg`; when it is not valid shows
+// "Arquivo Config.Ini precisa ser configurado!" and returns false.
+bool LerConfiguracao(const std::filesystem::path& caminho, Configuracao& cfg, Interacao& ui);
+
+// Opens the source unless the configuration is invalid or it is already
+// open. A failure shows the connection message with the client's text and
+// leaves it closed. Returns whether it is open.
+bool ConectarBaseOrigem(db::FbConnection& origem, const Configuracao& cfg, Interacao& ui);
+
+// Reads the file again, then opens the target likewise. A port that is not
+// an integer raises db::ConversionError.
+bool ConectarBaseDestino(db::PgConnection& destino, const std::filesystem::path& caminho,
+                         Configuracao& cfg, Interacao& ui);
+
+// Both, when the configuration is valid.
+void ConectarBases(db::FbConnection& origem, db::PgConnection& destino,
+                   const std::filesystem::path& caminho, Configuracao& cfg, Interacao& ui);
+
+}  // namespace services

@@ -1,0 +1,84 @@
+#include "services/conexoes.h"
+
+#include <gtest/gtest.h>
+
+#include "db/error.h"
+#include "services/config_ini.h"
+#include "support/test_env.h"
+
+namespace {
+
+class ConexoesTest : public ::testing::Test {
+ protected:
+  void WriteConfig(const std::string& origem_host, const std::string& origem_banco,
+                   const std::string& destino_porta, const std::string& senha) {
+    const auto s = testenv::Server(target_.name());
+    services::IniFile ini;
+    ini.Set("Origem", "Host", origem_host);
+    ini.Set("Origem", "Banco", origem_banco);
+    ini.Set("Destino", "Host", s.host);
+    ini.Set("Destino", "Banco", s.database);
+    ini.Set("Destino", "Porta", destino_porta);
+    ini.Set("Destino", "Usuario", s.user);
+    ini.Set("Destino", "Senha", senha);
+    ini.Save(path_);
+  }
+  testenv::TempDir dir_;
+  std::filesystem::path path_ = dir_.path() / "Config.Ini";
+  testenv::TargetDb target_;
+  testenv::RecordingInteracao ui_;
+  services::Configuracao cfg_;
+  db::FbConnection origem_;
+  db::PgConnection destino_;
+};
+
+TEST_F(ConexoesTest, OpensBothFromTheFile) {
+  WriteConfig("embedded", testenv::SampleSource().string(), testenv::RequireEnv("PGPORT"),
+              testenv::RequireEnv("PGPASSWORD"));
+  ASSERT_TRUE(services::LerConfiguracao(path_, cfg_, ui_));
+  services::ConectarBases(origem_, destino_, path_, cfg_, ui_);
+  EXPECT_TRUE(origem_.connected());
+  EXPECT_TRUE(destino_.connected());
+  EXPECT_TRUE(ui_.mensagens.empty());
+}
+
+TEST_F(ConexoesTest, AnIncompleteFileIsReportedAndNothingConnects) {
+  WriteConfig("embedded", "", testenv::RequireEnv("PGPORT"), "");
+  EXPECT_FALSE(services::LerConfiguracao(path_, cfg_, ui_));
+  services::ConectarBases(origem_, destino_, path_, cfg_, ui_);
+  EXPECT_FALSE(origem_.connected());
+  EXPECT_FALSE(destino_.connected());
+  ASSERT_EQ(ui_.mensagens.size(), 2u);
+  EXPECT_EQ(ui_.mensagens[0], "Arquivo Config.Ini precisa ser configurado!\n");
+}
+
+TEST_F(ConexoesTest, ConnectionFailuresShowTheMessageWithTheClientsText) {
+  const std::string senha = "senha-errada-xyz";
+  WriteConfig("embedded", (dir_.path() / "ausente.fdb").string(), testenv::RequireEnv("PGPORT"),
+              senha);
+  ASSERT_TRUE(services::LerConfiguracao(path_, cfg_, ui_));
+  services::ConectarBases(origem_, destino_, path_, cfg_, ui_);
+  ASSERT_EQ(ui_.mensagens.size(), 2u);
+  for (const auto& m : ui_.mensagens) {
+    EXPECT_EQ(m.rfind("Conexão com Banco de Dados para Importação não realizada !\n", 0), 0u) << m;
+    EXPECT_EQ(m.find(senha), std::string::npos) << m;
+  }
+  EXPECT_NE(ui_.mensagens[0].find("ausente.fdb"), std::string::npos);
+  EXPECT_NE(ui_.mensagens[1].find("password authentication failed"), std::string::npos);
+}
+
+TEST_F(ConexoesTest, ATargetPortThatIsNotANumberRaisesAConversionError) {
+  WriteConfig("embedded", testenv::SampleSource().string(), "54a2", "");
+  ASSERT_TRUE(services::LerConfiguracao(path_, cfg_, ui_));
+  EXPECT_THROW(services::ConectarBaseDestino(destino_, path_, cfg_, ui_), db::ConversionError);
+  EXPECT_FALSE(destino_.connected());
+}
+
+TEST_F(ConexoesTest, AnEmptyPasswordLetsTheClientsOwnSourcesApply) {
+  // PGPASSWORD is set in the test environment: the empty Senha defers to it.
+  WriteConfig("embedded", testenv::SampleSource().string(), testenv::RequireEnv("PGPORT"), "");
+  ASSERT_TRUE(services::LerConfiguracao(path_, cfg_, ui_));
+  EXPECT_TRUE(services::ConectarBaseDestino(destino_, path_, cfg_, ui_));
+}
+
+}  // namespace

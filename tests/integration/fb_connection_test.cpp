@@ -1,0 +1,179 @@
+#include "db/fb_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "db/encoding.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "support/test_env.h"
+
+namespace {
+
+// Every byte value stored in a charset NONE column, one row per byte.
+const char* kAllBytes = R"(
+CREATE TABLE T_BYTES (B INTEGER NOT NULL PRIMARY KEY, C VARCHAR(1));
+SET TERM ^ ;
+EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN
+  WHILE (I < 256) DO BEGIN INSERT INTO T_BYTES VALUES (:I, ASCII_CHAR(:I)); I = I + 1; END
+END^
+SET TERM ; ^
+)";
+
+const char* kTypes = R"(
+CREATE TABLE T_TIPOS (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30), SIGLA CHAR(4),
+  PRECO NUMERIC(15,4), PESO DOUBLE PRECISION, DATA TIMESTAMP, DIA DATE, OBS BLOB SUB_TYPE 1);
+INSERT INTO T_TIPOS VALUES (1, 'Jo' || ASCII_CHAR(227) || 'o D''Ávila', 'AB', 12.3456, 0.25,
+  '2024-05-06 07:08:09', '2023-12-31', 'linha 1' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'linha 2');
+INSERT INTO T_TIPOS (CODIGO) VALUES (2);
+INSERT INTO T_TIPOS (CODIGO, NOME) VALUES (3, 'terceiro');
+)";
+
+TEST(FbConnection, ReadsTypedValuesFromALocalFile) {
+  testenv::TempDir dir;
+  const auto file = dir.path() / "tipos.fdb";
+  testenv::MakeFirebirdDb(file, kTypes);
+  db::FbConnection c;
+  c.Connect(testenv::Embedded(file));
+  db::Query q(c, "SELECT * FROM T_TIPOS WHERE CODIGO >= :VMI_DE ORDER BY CODIGO");
+  q.SetParam("vmi_de", 1);
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 3);  // counted by the server, rows still streamed
+  EXPECT_EQ(q.Field("nome").AsString(), "João D'Ávila");
+  EXPECT_EQ(q.Field("SIGLA").AsString(), "AB  ");
+  EXPECT_DOUBLE_EQ(q.Field("PRECO").AsFloat(), 12.3456);
+  EXPECT_DOUBLE_EQ(q.Field("PESO").AsFloat(), 0.25);
+  EXPECT_EQ(q.Field("DATA").AsDateTime(), (db::DateTime{2024, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(q.Field("DIA").AsDateTime(), (db::DateTime{2023, 12, 31}));
+  EXPECT_EQ(q.Field("OBS").AsString(), "linha 1\r\nlinha 2");
+  EXPECT_EQ(q.columns()[1].width, 30u);
+  q.Next();
+  EXPECT_TRUE(q.Field("NOME").IsNull());
+  EXPECT_TRUE(q.Field("DATA").IsNull());
+  EXPECT_EQ(db::DateOrZero(q.Field("DATA")), db::Value(db::kDataZero));
+  q.Next();
+  q.Next();
+  EXPECT_TRUE(q.Eof());
+  // Opened again with other parameters, the same statement serves.
+  q.SetParam("VMI_DE", 3);
+  q.Open();
+  EXPECT_EQ(q.Field("NOME").AsString(), "terceiro");
+  EXPECT_EQ(q.RecordCount(), 1);
+}
+
+TEST(FbConnection, TextParametersReachTheSourceAsWindows1252) {
+  testenv::TempDir dir;
+  const auto file = dir.path() / "tipos.fdb";
+  testenv::MakeFirebirdDb(file, kTypes);
+  db::FbConnection c;
+  c.Connect(testenv::Embedded(file));
+  db::Query q(c, "SELECT CODIGO FROM T_TIPOS WHERE NOME = :VMS_NOME OR DATA = :D");
+  q.SetParam("VMS_NOME", "João D'Ávila");
+  q.SetParam("D", db::DateTime{2099, 1, 1});
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.Field("CODIGO").AsInteger(), 1);
+}
+
+// All 256 byte values travel from a Firebird NONE column to a PostgreSQL
+// text column: defined characters arrive as themselves, the five undefined
+// bytes and NUL (which PostgreSQL text cannot hold) as "?".
+TEST(FbConnection, EveryByteValueRoundTripsToTheTarget) {
+  testenv::TempDir dir;
+  const auto file = dir.path() / "bytes.fdb";
+  testenv::MakeFirebirdDb(file, kAllBytes);
+  testenv::TargetDb target;
+  target.Exec("CREATE TABLE bytes (b integer primary key, c varchar(1))");
+
+  db::FbConnection origem;
+  origem.Connect(testenv::Embedded(file));
+  db::PgConnection destino;
+  destino.Connect(target.settings());
+  db::Query in(origem, "SELECT B, C FROM T_BYTES ORDER BY B");
+  db::Query out(destino, "INSERT INTO data.bytes (b, c) VALUES (:B, :C)");
+  int rows = 0;
+  for (in.Open(); !in.Eof(); in.Next(), ++rows) {
+    out.SetParam("B", in.Field("B"));
+    out.SetParam("C", in.Field("C"));
+    out.ExecSql();
+  }
+  EXPECT_EQ(rows, 256);
+  // Code points as the server stores them, worked out from the code page.
+  const std::pair<int, int> expected[] = {{0, '?'},     {65, 65},    {0x80, 0x20AC}, {0x81, '?'},
+                                          {0x8D, '?'},  {0x8F, '?'}, {0x90, '?'},    {0x9D, '?'},
+                                          {0x9F, 0x178}, {0xA0, 0xA0}, {0xE7, 0xE7},  {0xFF, 0xFF}};
+  for (const auto& [byte, code_point] : expected) {
+    EXPECT_EQ(target.Scalar("SELECT ascii(c) FROM bytes WHERE b = " + std::to_string(byte)),
+              std::to_string(code_point))
+        << "byte " << byte;
+  }
+  db::Query back(destino, "SELECT b, c FROM data.bytes ORDER BY b");
+  for (back.Open(); !back.Eof(); back.Next()) {
+    const int b = static_cast<int>(back.Field("b").AsInteger());
+    const bool lost = b == 0 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+    const std::string byte(1, static_cast<char>(b));
+    EXPECT_EQ(back.Field("c").AsString(), lost ? "?" : db::Cp1252ToUtf8(byte)) << "byte " << b;
+  }
+}
+
+TEST(FbConnection, ReadsOverTcpFromAServer) {
+  testenv::TempDir dir;
+  const auto file = dir.path() / "tcp.fdb";
+  testenv::MakeFirebirdDb(file, kTypes);
+  db::FbSettings s;
+  s.host = testenv::RequireEnv("FB_HOST");
+  s.port = testenv::RequireEnv("FB_PORT");
+  s.database = file.string();
+  s.user = "SYSDBA";
+  s.password = testenv::RequireEnv("ISC_PASSWORD");
+  db::FbConnection c;
+  c.Connect(s);
+  db::Query q(c, "SELECT COUNT(*) AS N, MAX(NOME) AS M FROM T_TIPOS");
+  q.Open();
+  EXPECT_EQ(q.Field("N").AsInteger(), 3);
+  EXPECT_EQ(q.Field("M").AsString(), "terceiro");
+}
+
+TEST(FbConnection, FailuresGiveTheClientsTextAndNeverThePassword) {
+  testenv::TempDir dir;
+  const auto file = dir.path() / "ok.fdb";
+  testenv::MakeFirebirdDb(file, kTypes);
+  const auto not_a_db = dir.path() / "texto.fdb";
+  std::ofstream(not_a_db) << "isto não é um banco de dados Firebird, apenas texto qualquer\n";
+
+  db::FbSettings tcp;
+  tcp.host = testenv::RequireEnv("FB_HOST");
+  tcp.port = testenv::RequireEnv("FB_PORT");
+  tcp.database = file.string();
+  tcp.user = "SYSDBA";
+  db::FbSettings wrong_password = tcp;
+  wrong_password.password = "senha-errada-987";
+  db::FbSettings wrong_port = tcp;
+  wrong_port.port = "1";
+  wrong_port.password = "outra-senha-555";
+
+  struct Case {
+    db::FbSettings s;
+    const char* expected;
+  };
+  for (const auto& c :
+       {Case{wrong_password, "password"}, Case{wrong_port, "connect"},
+        Case{testenv::Embedded(dir.path() / "nao_existe.fdb"), "nao_existe.fdb"},
+        Case{testenv::Embedded(not_a_db), "not a valid database"}}) {
+    db::FbConnection conn;
+    try {
+      conn.Connect(c.s);
+      ADD_FAILURE() << "connected to " << c.s.database;
+    } catch (const db::ConnectionError& e) {
+      const std::string text = e.what();
+      EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+      if (!c.s.password.empty()) {
+        EXPECT_EQ(text.find(c.s.password), std::string::npos) << text;
+      }
+    }
+    EXPECT_FALSE(conn.connected());
+  }
+}
+
+}  // namespace

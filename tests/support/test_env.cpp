@@ -1,0 +1,117 @@
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include "db/encoding.h"
+#include "db/query.h"
+
+namespace testenv {
+
+std::string RequireEnv(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') {
+    throw std::runtime_error(std::string("integration tests need ") + name +
+                             "; run them through scripts/test");
+  }
+  return v;
+}
+
+db::PgSettings Server(const std::string& database) {
+  db::PgSettings s;
+  s.host = RequireEnv("PGHOST");
+  s.port = RequireEnv("PGPORT");
+  s.user = RequireEnv("PGUSER");
+  s.password = RequireEnv("PGPASSWORD");
+  s.database = database;
+  return s;
+}
+
+namespace {
+
+std::string UniqueSuffix() {
+  static std::atomic<int> counter{0};
+  std::random_device rd;
+  return std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
+         std::to_string(rd() % 100000);
+}
+
+void AdminExec(const std::string& sql) {
+  db::PgConnection c;
+  c.Connect(Server("postgres"));
+  c.ExecuteDirect(sql);
+}
+
+}  // namespace
+
+TargetDb::TargetDb() : name_("t_" + UniqueSuffix()) {
+  const std::string templ = RequireEnv("PROJETOIMP_TARGET_TEMPLATE");
+  AdminExec("CREATE DATABASE " + name_ + " TEMPLATE " + templ);
+}
+
+TargetDb::~TargetDb() {
+  try {
+    AdminExec("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+  } catch (...) {
+  }
+}
+
+void TargetDb::Exec(const std::string& sql) const {
+  db::PgConnection c;
+  c.Connect(settings());
+  c.ExecuteDirect("set search_path = data; " + sql);
+}
+
+std::string TargetDb::Scalar(const std::string& sql) const {
+  db::PgConnection c;
+  c.Connect(settings());
+  c.ExecuteDirect("set search_path = data");
+  db::Query q(c, sql);
+  q.Open();
+  return q.Eof() ? std::string() : q.FieldAt(0).AsString();
+}
+
+TempDir::TempDir() {
+  path_ = std::filesystem::temp_directory_path() / ("projetoimp_" + UniqueSuffix());
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void MakeFirebirdDb(const std::filesystem::path& file, const std::string& sql) {
+  const std::filesystem::path script = file.string() + ".sql";
+  {
+    std::ofstream out(script, std::ios::binary);
+    out << "SET BAIL ON;\nCREATE DATABASE '" << file.string()
+        << "' PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE;\n"
+        << db::Utf8ToCp1252(sql) << "\nCOMMIT;\n";  // texts stored as Windows-1252 bytes
+  }
+  const std::string cmd = "ISC_USER=SYSDBA isql-fb -q -b -i '" + script.string() +
+                          "' > '" + file.string() + ".log' 2>&1";
+  if (std::system(cmd.c_str()) != 0) {
+    std::ifstream log(file.string() + ".log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    throw std::runtime_error("isql-fb failed: " + text);
+  }
+}
+
+db::FbSettings Embedded(const std::filesystem::path& file) {
+  db::FbSettings s;
+  s.host = "embedded";
+  s.database = file.string();
+  s.user = "SYSDBA";
+  return s;
+}
+
+std::filesystem::path SampleSource() { return RequireEnv("PROJETOIMP_SOURCE_FDB"); }
+
+}  // namespace testenv

@@ -140,7 +140,16 @@ TEST(FbConnection, FailuresGiveTheClientsTextAndNeverThePassword) {
   const auto file = dir.path() / "ok.fdb";
   testenv::MakeFirebirdDb(file, kTypes);
   const auto not_a_db = dir.path() / "texto.fdb";
-  std::ofstream(not_a_db) << "isto não é um banco de dados Firebird, apenas texto qualquer\n";
+  std::ofstream(not_a_db) << std::string(40000, 'x');
+  // A database of an older on-disk structure (as a 2.1 file is): the ODS
+  // major version in the header page set back to 11.
+  const auto old_ods = dir.path() / "antigo.fdb";
+  std::filesystem::copy_file(file, old_ods);
+  {
+    std::fstream f(old_ods, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(18);
+    f.write("\x0b\x80", 2);
+  }
 
   db::FbSettings tcp;
   tcp.host = testenv::RequireEnv("FB_HOST");
@@ -160,7 +169,8 @@ TEST(FbConnection, FailuresGiveTheClientsTextAndNeverThePassword) {
   for (const auto& c :
        {Case{wrong_password, "password"}, Case{wrong_port, "connect"},
         Case{testenv::Embedded(dir.path() / "nao_existe.fdb"), "nao_existe.fdb"},
-        Case{testenv::Embedded(not_a_db), "not a valid database"}}) {
+        Case{testenv::Embedded(not_a_db), "is not a valid database"},
+        Case{testenv::Embedded(old_ods), "unsupported on-disk structure"}}) {
     db::FbConnection conn;
     try {
       conn.Connect(c.s);

@@ -15,6 +15,8 @@ struct Case {
   bool multiple;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.sql; }
+
 class NamedParamsTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(NamedParamsTest, RewritesOnlyRealParameters) {

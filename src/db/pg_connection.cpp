@@ -256,6 +256,19 @@ bool PgConnection::ServerInTransaction() const {
   return st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
 }
 
+bool PgConnection::ServerTransactionFailed() const {
+  return conn_ != nullptr && PQtransactionStatus(conn_) == PQTRANS_INERROR;
+}
+
+void PgConnection::EndAll() {
+  if (ServerTransactionFailed()) {
+    depth_ = std::min(depth_, 1);
+    Rollback();
+    return;
+  }
+  CommitAll();
+}
+
 void PgConnection::Fail(PGresult* res, const std::string& sql) {
   std::string msg;
   std::string state;

@@ -53,6 +53,13 @@ class PgConnection final : public Connection {
   // Whether the server has a transaction block open (a "commit work" ends
   // it whatever the depth).
   bool ServerInTransaction() const;
+  // Whether the server transaction was aborted by an error: nothing of it
+  // can be committed any more.
+  bool ServerTransactionFailed() const;
+  // Closes every open level: commits them, or rolls them back when the
+  // server transaction already failed (committing it would be a rollback
+  // reported as a commit).
+  void EndAll();
 
   // Statements prepared on the server since connecting (for tests and
   // benchmarks: a text run many times is prepared once).

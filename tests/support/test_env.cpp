@@ -112,6 +112,27 @@ db::FbSettings Embedded(const std::filesystem::path& file) {
   return s;
 }
 
+bool RecordingInteracao::Pergunta(const std::string& titulo, const std::string& texto) {
+  perguntas.push_back(titulo + "|" + texto);
+  if (respostas.empty()) return false;
+  const bool r = respostas.front();
+  respostas.erase(respostas.begin());
+  return r;
+}
+
+std::string RecordingInteracao::Entrada(const std::string&, const std::string& prompt,
+                                        const std::string&) {
+  if (entradas.empty()) throw std::runtime_error("no input prepared for: " + prompt);
+  std::string r = entradas.front();
+  entradas.erase(entradas.begin());
+  return r;
+}
+
+void RecordingInteracao::IniciarEtapa(const std::string& funcionalidade, const std::string& total) {
+  etapas.push_back(funcionalidade + "|" + total);
+  eventos.push_back("IniciarEtapa " + funcionalidade);
+}
+
 std::filesystem::path SampleSource() { return RequireEnv("PROJETOIMP_SOURCE_FDB"); }
 
 }  // namespace testenv

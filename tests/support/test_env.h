@@ -57,11 +57,42 @@ db::FbSettings Embedded(const std::filesystem::path& file);
 // The small sample source database built by the test script.
 std::filesystem::path SampleSource();
 
-// Records every message instead of showing it.
+// Records everything the run asks of the screen instead of showing it.
+// Questions take the answers queued in `respostas` (No when none is left);
+// input boxes take `entradas` and raise when none is left.
 class RecordingInteracao final : public services::Interacao {
  public:
   void Mensagem(const std::string& texto) override { mensagens.push_back(texto); }
+  bool Pergunta(const std::string& titulo, const std::string& texto) override;
+  std::string Entrada(const std::string& titulo, const std::string& prompt,
+                      const std::string& padrao) override;
+  void IniciarEtapa(const std::string& funcionalidade, const std::string& total) override;
+  void AtualizarRegistro(std::int64_t atual) override { ultimo_registro = atual; }
+  void ConcluirEtapa() override { eventos.push_back("ConcluirEtapa"); }
+  void ExibirProgresso() override {
+    progresso_visivel = true;
+    eventos.push_back("ExibirProgresso");
+  }
+  void FecharProgresso() override {
+    progresso_visivel = false;
+    eventos.push_back("FecharProgresso");
+  }
+  void ExibirAviso(const std::string& mensagem) override {
+    aviso = mensagem;
+    eventos.push_back("ExibirAviso " + mensagem);
+  }
+  void FecharAviso() override { aviso.clear(); }
+  void ProcessarEventos() override {}
+
   std::vector<std::string> mensagens;
+  std::vector<std::string> perguntas;  // "titulo|texto"
+  std::vector<bool> respostas;
+  std::vector<std::string> entradas;
+  std::vector<std::string> etapas;     // "funcionalidade|total"
+  std::vector<std::string> eventos;
+  std::int64_t ultimo_registro = 0;
+  bool progresso_visivel = false;
+  std::string aviso;  // the wait window's text while one is shown
 };
 
 std::string RequireEnv(const char* name);

@@ -1,0 +1,46 @@
+#pragma once
+// The command line of headless runs.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cli {
+
+inline constexpr const char* kAjuda =
+    R"(Uso: projetoimp --run NOMES [--config CAMINHO] [--set NOME=TEXTO]... [--answer yes|no] [--input TEXTO]...
+     projetoimp [--config CAMINHO]        (abre a janela principal)
+
+  --run NOMES         nomes das caixas de opção da janela principal, separados por vírgula
+                      (cb_Grupo, cb_Fornecedor, ..., inclusive as ocultas, e chkValidaDependencia),
+                      sem distinção de maiúsculas; são marcadas na ordem dada, com as mesmas
+                      reações da janela
+  --config CAMINHO    o Config.Ini a usar (padrão: o que está junto do executável)
+  --set NOME=TEXTO    texto de um campo de parâmetro (ed_Dolar=2,00, ed_DataInicial=01/01/2024)
+                      ou estado de uma caixa de parâmetro (cb_Quantidade=1, chkControlados=0)
+  --answer yes|no     resposta às perguntas Sim/Não (padrão: no); a pergunta sobre abrir o
+                      log é sempre respondida não
+  --input TEXTO       respostas às caixas de entrada, na ordem; sem resposta, a rotina falha
+  --help              esta ajuda
+
+Depois: prepara a base de destino e executa a migração, como o botão de início.
+Mensagens e progresso vão para a saída de erro.
+Código de saída: 0 sem erro; 1 quando uma etapa registrou "Erro ao executar" ou a execução
+terminou em erro; 2 uso incorreto ou configuração inválida; 3 conexão não aberta.
+)";
+
+struct Argumentos {
+  bool ajuda = false;
+  bool executar = false;              // --run given
+  std::vector<std::string> opcoes;    // in the order given
+  std::optional<std::string> config;
+  std::vector<std::pair<std::string, std::string>> definicoes;  // --set
+  bool resposta = false;
+  std::vector<std::string> entradas;
+};
+
+// Raises std::invalid_argument with a message naming what is wrong. Names
+// of options and fields are checked here, so a typo never starts a run.
+Argumentos LerArgumentos(const std::vector<std::string>& args);
+
+}  // namespace cli

@@ -1,0 +1,73 @@
+#include "cli/console_interacao.h"
+
+#include <stdexcept>
+
+#include "run/driver.h"
+
+namespace cli {
+
+ConsoleInteracao::ConsoleInteracao(std::ostream& out, bool resposta,
+                                   std::deque<std::string> entradas, bool terminal)
+    : out_(out), resposta_(resposta), entradas_(std::move(entradas)), terminal_(terminal) {}
+
+bool ConsoleInteracao::SempreNao(const std::string& texto) { return texto == run::kPerguntaLog; }
+
+void ConsoleInteracao::Mensagem(const std::string& texto) {
+  if (etapa_aberta_ && terminal_) out_ << "\n";
+  out_ << "--- Mensagem ---\n" << texto << "\n----------------\n" << std::flush;
+}
+
+bool ConsoleInteracao::Pergunta(const std::string& titulo, const std::string& texto) {
+  const bool r = SempreNao(texto) ? false : resposta_;
+  out_ << "--- " << titulo << " ---\n" << texto << "\nResposta: " << (r ? "Sim" : "Não") << "\n"
+       << std::flush;
+  return r;
+}
+
+std::string ConsoleInteracao::Entrada(const std::string& titulo, const std::string& prompt,
+                                      const std::string&) {
+  if (entradas_.empty()) {
+    throw std::runtime_error("Sem resposta para a caixa de entrada \"" + titulo + "\": \"" +
+                             prompt + "\" (use --input)");
+  }
+  std::string r = entradas_.front();
+  entradas_.pop_front();
+  out_ << "--- " << titulo << " ---\n" << prompt << "\nEntrada: " << r << "\n" << std::flush;
+  return r;
+}
+
+void ConsoleInteracao::IniciarEtapa(const std::string& funcionalidade, const std::string& total) {
+  if (etapa_aberta_) LinhaProgresso(true);
+  estado_.IniciarEtapa(funcionalidade, total);
+  etapa_aberta_ = true;
+  limitador_.Reiniciar();
+  if (terminal_) LinhaProgresso(false);
+}
+
+void ConsoleInteracao::AtualizarRegistro(std::int64_t atual) {
+  estado_.AtualizarRegistro(atual);
+  if (terminal_ && limitador_.Liberado()) LinhaProgresso(false);
+}
+
+void ConsoleInteracao::ConcluirEtapa() {
+  if (etapa_aberta_) LinhaProgresso(true);
+  etapa_aberta_ = false;
+  estado_.ConcluirEtapa();
+}
+
+// One line per step: rewritten in place on a terminal, printed once at
+// the end of the step otherwise.
+void ConsoleInteracao::LinhaProgresso(bool final) {
+  if (estado_.funcionalidade() == "Carregando..." && estado_.total() == 0) {
+    if (final && terminal_) out_ << "\r\033[K" << std::flush;
+    return;
+  }
+  if (terminal_) out_ << "\r\033[K";
+  out_ << "Migrando: " << estado_.funcionalidade() << "  registro " << estado_.registro_atual()
+       << " de " << estado_.total_texto() << "  " << estado_.percentual() << "%  "
+       << run::FormatarDuracao(estado_.decorrido());
+  if (final) out_ << "\n";
+  out_ << std::flush;
+}
+
+}  // namespace cli

@@ -1,0 +1,48 @@
+#pragma once
+// The screen of a headless run: message boxes and progress on standard
+// error, questions answered by --answer, input boxes by --input. It never
+// waits for a person.
+#include <chrono>
+#include <deque>
+#include <ostream>
+#include <string>
+
+#include "run/progresso.h"
+#include "services/interacao.h"
+
+namespace cli {
+
+class ConsoleInteracao final : public services::Interacao {
+ public:
+  ConsoleInteracao(std::ostream& out, bool resposta, std::deque<std::string> entradas,
+                   bool terminal);
+
+  void Mensagem(const std::string& texto) override;
+  bool Pergunta(const std::string& titulo, const std::string& texto) override;
+  std::string Entrada(const std::string& titulo, const std::string& prompt,
+                      const std::string& padrao) override;
+  void IniciarEtapa(const std::string& funcionalidade, const std::string& total) override;
+  void AtualizarRegistro(std::int64_t atual) override;
+  void ConcluirEtapa() override;
+  void ExibirProgresso() override {}
+  void FecharProgresso() override {}
+  void ExibirAviso(const std::string&) override {}
+  void FecharAviso() override {}
+  void ProcessarEventos() override {}
+
+  // Questions with a fixed answer of No whatever --answer says.
+  static bool SempreNao(const std::string& texto);
+
+ private:
+  void LinhaProgresso(bool final);
+
+  std::ostream& out_;
+  bool resposta_;
+  std::deque<std::string> entradas_;
+  bool terminal_;
+  run::EstadoProgresso estado_;
+  run::LimitadorRepintura limitador_{std::chrono::milliseconds(250)};
+  bool etapa_aberta_ = false;
+};
+
+}  // namespace cli

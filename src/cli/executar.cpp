@@ -1,0 +1,87 @@
+#include "cli/executar.h"
+
+#include <deque>
+
+#include "cli/console_interacao.h"
+#include "db/error.h"
+#include "run/base_destino.h"
+#include "run/controle_migracao.h"
+#include "run/driver.h"
+#include "run/log_migracao.h"
+#include "run/opcoes.h"
+#include "services/conexoes.h"
+
+namespace cli {
+namespace {
+
+bool LerCaixa(const std::string& texto, bool& valor) {
+  if (texto == "1" || texto == "true" || texto == "yes") {
+    valor = true;
+  } else if (texto == "0" || texto == "false" || texto == "no") {
+    valor = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal) {
+  ConsoleInteracao ui(saida, a.resposta,
+                      std::deque<std::string>(a.entradas.begin(), a.entradas.end()), terminal);
+  const std::filesystem::path caminho =
+      a.config ? std::filesystem::path(*a.config) : services::CaminhoConfigPadrao();
+  services::Configuracao cfg;
+  db::FbConnection origem;
+  db::PgConnection destino;
+  try {
+    if (!services::LerConfiguracao(caminho, cfg, ui)) return kSaidaUso;
+    if (!services::ConectarBaseOrigem(origem, cfg, ui)) return kSaidaConexao;
+    if (!services::ConectarBaseDestino(destino, caminho, cfg, ui)) return kSaidaConexao;
+  } catch (const db::ConversionError& e) {
+    ui.Mensagem(e.what());
+    return kSaidaUso;
+  } catch (const std::exception& e) {
+    ui.Mensagem(e.what());
+    return kSaidaUso;
+  }
+  try {
+    if (auto problema = run::ProblemaBaseDestino(destino)) {
+      ui.Mensagem(*problema);
+      return kSaidaUso;
+    }
+    run::LogMigracao log;
+    log.CriarLog();
+    run::ParametrosExecucao parametros;
+    for (const auto& opcao : a.opcoes) {
+      try {
+        run::MarcarOpcao(parametros, opcao, true, destino);
+      } catch (const db::Error& e) {
+        ui.Mensagem(e.what());  // the box stays ticked, as in the window
+      }
+    }
+    for (const auto& [nome, texto] : a.definicoes) {
+      if (!run::ParametrosExecucao::NomeCampo(nome).empty()) {
+        parametros.DefinirCampo(nome, texto);
+        continue;
+      }
+      bool marcado = false;
+      if (!LerCaixa(texto, marcado)) {
+        ui.Mensagem("valor inválido para " + nome + ": " + texto + " (use 1 ou 0)");
+        return kSaidaUso;
+      }
+      parametros.Marcar(nome, marcado);
+    }
+    run::ControleMigracao controle(destino, ui);
+    run::ContextoExecucao ctx{origem, destino, ui, log, controle, parametros, {}};
+    const run::ResultadoExecucao r = run::IniciarMigracao(ctx);
+    destino.Disconnect();
+    return r.erro ? kSaidaErro : kSaidaOk;
+  } catch (const std::exception& e) {
+    ui.Mensagem(e.what());
+    return kSaidaErro;
+  }
+}
+
+}  // namespace cli

@@ -1,0 +1,16 @@
+#pragma once
+// A headless run, start to end, with its exit status.
+#include <ostream>
+
+#include "cli/argumentos.h"
+
+namespace cli {
+
+inline constexpr int kSaidaOk = 0;
+inline constexpr int kSaidaErro = 1;
+inline constexpr int kSaidaUso = 2;
+inline constexpr int kSaidaConexao = 3;
+
+int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal);
+
+}  // namespace cli

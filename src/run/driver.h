@@ -1,0 +1,46 @@
+#pragma once
+// The run: from the ticked options to the steps of the fixed table, with
+// the log, the progress window and the migration control around them.
+#include <string>
+#include <vector>
+
+#include "run/contexto.h"
+#include "run/etapas.h"
+
+namespace run {
+
+inline constexpr const char* kMsgSemOpcao = "Selecione ao menos uma opção para migrar os dados";
+inline constexpr const char* kMsgConcluido = "Processo concluído";
+inline constexpr const char* kPerguntaLog = "Deseja visualizar o arquivo de log?";
+inline constexpr const char* kErroRotina = "Erro ao executar";
+
+struct ResultadoExecucao {
+  bool executou = false;  // a run took place (not refused)
+  bool erro = false;      // a step logged "Erro ao executar" or the run ended on an error
+};
+
+// True when at least one of the 29 option boxes is ticked (hidden ones
+// count; the dependency switch does not).
+bool AlgumaOpcaoMarcada(const ParametrosExecucao& p);
+
+// Ticked options whose routine does not exist yet, by caption.
+std::vector<std::string> OpcoesIndisponiveis(const ParametrosExecucao& p,
+                                             const std::vector<Etapa>& etapas = TabelaEtapas());
+
+// Unticks the 23 options that do not carry over to the next run.
+void DesmarcarOpcoes(ParametrosExecucao& p);
+
+// The run proper. An error escaping a routine or a control check ends the
+// run: the footer is written, the progress window closed and the error
+// shown.
+ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx,
+                                   const std::vector<Etapa>& etapas = TabelaEtapas());
+
+// What the start button does: refuses options not available yet before
+// anything runs, prepares the target, runs, and at the end commits every
+// transaction level still open, so what the run logged as written is
+// durable whatever happens to the program afterwards.
+ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx,
+                                  const std::vector<Etapa>& etapas = TabelaEtapas());
+
+}  // namespace run

@@ -1,0 +1,44 @@
+#include "run/etapas.h"
+
+namespace run {
+
+// Each migrated kind adds its routine to its row.
+const std::vector<Etapa>& TabelaEtapas() {
+  static const std::vector<Etapa> etapas = {
+      {"cb_Grupo", 2, "Importar Grupo", {{"MigrarGrupo", nullptr}}},
+      {"cb_GrupoAcabado", 2, "Importar Grupo Acabado", {{"MigrarGrupoAcabado", nullptr}}},
+      {"cb_Fornecedor", 12, "Importar Fornecedor", {{"MigrarFornecedor", nullptr}}},
+      {"cb_Produto", 3, "Importar Produto", {{"MigrarProduto", nullptr}}},
+      {"cb_Acabado", 3, "Importar Produto Acabado", {{"MigrarProdutoAcabado", nullptr}}},
+      {"cb_CodigoBarra", 3, "Importar Código Barras", {{"MigrarCodigoBarras", nullptr}}},
+      {"cb_Medico", 4, "Importar Medico", {{"MigrarMedico", nullptr}}},
+      {"cb_Cliente", 5, "Importar Cliente", {{"MigrarCliente", nullptr}, {"MigrarPaciente", nullptr}}},
+      {"cb_FormulaPadrao", 6, "Importar Formula Padrao", {{"MigrarFormulaPadrao", nullptr}}},
+      {"cb_FormulaPadraoOficinais", 6, "Importar Formula Padrao Oficinais",
+       {{"MigrarFormulaPadraoOficinais", nullptr}}},
+      {"cb_FormulaPadraoConjugada", 6, "Importar Formula Padrao Conjugada",
+       {{"MigrarFormulaPadraoConjugada", nullptr}}},
+      {"cb_Lote", 7, "Importar Lote", {{"MigrarLote", nullptr}}},
+      {"cb_LoteSemiAcabado", 9, "Importar Lote Semi Acabado", {{"MigrarLoteSemiAcabado", nullptr}}},
+      {"cb_LoteEmbalagem", 10, "Importar Lote Embalagem", {{"MigrarLoteEmbalagem", nullptr}}},
+      {"cb_LoteHomeopatia", 8, "Importar Lote Homeopatia", {{"MigrarLoteHomeopatia", nullptr}}},
+      {"cb_formafarmaceutica", 21, "Importar Forma Farmaceutica", {{"MigrarFormaFarmaceutica", nullptr}}},
+      {"cb_venda", 11, "Importar Venda", {{"MigrarVenda", nullptr}}},
+      {"cb_Convenio", 13, "Importar Convenio", {{"MigrarConvenio", nullptr}}},
+      {"cb_atualizapreco", 1, "Atualizar Valores", {{"AtualizarPrecos", nullptr}}},
+      {"cb_descricaorotulo", 14, "Acertar Descrição Rotulo", {{"AcertarDescricaoRotulo", nullptr}}},
+      {"cb_DescricaoProduto", 22, "Acertar Descrição Produto", {{"AcertarDescricaoProduto", nullptr}}},
+      {"cb_CustoVendaProduto", 22, "Acertar Custo/Venda Produto", {{"AcertarCustoVendaProduto", nullptr}}},
+      {"cb_estoqueminimo", 15, "Acertar Estoque Minimo", {{"AcertarEstoqueMinimo", nullptr}}},
+      {"cb_incompatibilidade", 16, "Importar Incompatibilidade", {{"MigrarIncompatibilidade", nullptr}}},
+      {"cb_excipiente", 23, "Importar Excipiente", {{"MigrarExcipiente", nullptr}}},
+      {"cb_enderecoEntregaCliente", 17, "Importar Endereço Entrega Cliente",
+       {{"MigrarEnderecoEntrega", nullptr}}},
+      {"cb_AcertaSinonimo", 18, "Acertar Sinonimos", {{"AcertarSinonimos", nullptr}}},
+      {"cb_DefineLoteOrdem", 19, "Setar Lote em Ordem", {{"DefinirLoteEmOrdem", nullptr}}},
+      {"cb_LoteUso", 20, "Setar Lote em Uso", {{"DefinirLoteEmUso", nullptr}}},
+  };
+  return etapas;
+}
+
+}  // namespace run

@@ -1,0 +1,32 @@
+#pragma once
+// The fixed order of a run: one row per option, kinds that others refer to
+// first.
+#include <string>
+#include <vector>
+
+#include "run/contexto.h"
+
+namespace run {
+
+struct RotinaEtapa {
+  const char* nome;
+  Rotina funcao;  // null while the kind is not migrated yet
+};
+
+struct Etapa {
+  const char* caixa;           // option box
+  int codigo;                  // migration code given to the control
+  const char* funcionalidade;  // caption given to the control
+  std::vector<RotinaEtapa> rotinas;
+
+  bool Disponivel() const {
+    for (const auto& r : rotinas) {
+      if (r.funcao == nullptr) return false;
+    }
+    return true;
+  }
+};
+
+const std::vector<Etapa>& TabelaEtapas();
+
+}  // namespace run

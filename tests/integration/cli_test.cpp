@@ -1,0 +1,126 @@
+// The headless contract, through the real program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "services/config_ini.h"
+#include "support/test_env.h"
+
+namespace {
+
+struct Saida {
+  int status;
+  std::string erro;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void Config(const std::string& banco, const std::string& porta, const std::string& senha) {
+    services::IniFile ini;
+    ini.Set("Origem", "Host", "embedded");
+    ini.Set("Origem", "Banco", testenv::SampleSource().string());
+    ini.Set("Destino", "Host", testenv::RequireEnv("PGHOST"));
+    ini.Set("Destino", "Banco", banco);
+    ini.Set("Destino", "Porta", porta);
+    ini.Set("Destino", "Usuario", testenv::RequireEnv("PGUSER"));
+    ini.Set("Destino", "Senha", senha);
+    ini.Save(dir_.path() / "Config.Ini");
+  }
+  void ConfigBoa() { Config(db_.name(), testenv::RequireEnv("PGPORT"), testenv::RequireEnv("PGPASSWORD")); }
+
+  // Runs the program in the temp dir with the given arguments.
+  Saida Rodar(const std::string& args) {
+    const auto err = dir_.path() / "stderr.txt";
+    const std::string cmd = "cd '" + dir_.path().string() + "' && env -u PGPASSWORD '" +
+                            PROJETOIMP_BIN + "' --config Config.Ini " + args + " > /dev/null 2> '" +
+                            err.string() + "' < /dev/null";
+    const int raw = std::system(cmd.c_str());
+    std::ifstream in(err);
+    std::stringstream s;
+    s << in.rdbuf();
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
+  }
+  bool Preparado() {
+    return db_.Scalar("select count(*) from pg_tables where tablename = 'controlemigracao'") == "1";
+  }
+
+  testenv::TempDir dir_;
+  testenv::TargetDb db_;
+};
+
+TEST_F(CliTest, UsageErrorsNameWhatIsWrongAndExitWith2) {
+  ConfigBoa();
+  struct Case {
+    const char* args;
+    const char* texto;
+  };
+  for (const auto& c : {Case{"--run cb_Nada", "opção desconhecida: cb_Nada"},
+                        Case{"--run cb_Grupo --set", "falta o valor de --set"},
+                        Case{"--run cb_Grupo --set ed_Nada=1", "campo desconhecido: ed_Nada"},
+                        Case{"--run cb_Grupo --set ed_Dolar", "--set espera NOME=TEXTO"},
+                        Case{"--run cb_Grupo --answer talvez", "--answer espera yes ou no"},
+                        Case{"--run", "falta o valor de --run"},
+                        Case{"--frobnicate", "argumento desconhecido"}}) {
+    const Saida s = Rodar(c.args);
+    EXPECT_EQ(s.status, 2) << c.args;
+    EXPECT_NE(s.erro.find(c.texto), std::string::npos) << c.args << "\n" << s.erro;
+  }
+  EXPECT_FALSE(Preparado());
+}
+
+TEST_F(CliTest, BadConfigurationAndConnectionsGetTheirStatusAndWriteNothing) {
+  const std::string senha_errada = "senha-errada-777";
+  struct Case {
+    std::string banco, porta, senha;
+    int status;
+    const char* texto;
+  };
+  const std::string porta = testenv::RequireEnv("PGPORT");
+  const std::string senha = testenv::RequireEnv("PGPASSWORD");
+  for (const auto& c :
+       {Case{"", porta, senha, 2, "Arquivo Config.Ini precisa ser configurado!"},
+        Case{db_.name(), "54x", senha, 2, "'54x' is not a valid integer value"},
+        Case{db_.name(), porta, senha_errada, 3,
+             "Conexão com Banco de Dados para Importação não realizada !"},
+        Case{"postgres", porta, senha, 2, "esquema \"data\""}}) {
+    Config(c.banco, c.porta, c.senha);
+    const Saida s = Rodar("--run cb_Grupo");
+    EXPECT_EQ(s.status, c.status) << s.erro;
+    EXPECT_NE(s.erro.find(c.texto), std::string::npos) << s.erro;
+    EXPECT_EQ(s.erro.find(senha_errada), std::string::npos) << s.erro;
+  }
+  EXPECT_FALSE(Preparado());
+}
+
+TEST_F(CliTest, AnOptionNotAvailableIsRefusedWithItsNameBeforeTheTargetIsTouched) {
+  ConfigBoa();
+  const Saida s = Rodar("--run CB_GRUPO");
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.erro.find("Grupo"), std::string::npos) << s.erro;
+  EXPECT_FALSE(Preparado());
+}
+
+TEST_F(CliTest, ARunWithNoOptionPreparesTheTargetAndIsRefused) {
+  ConfigBoa();
+  const Saida s = Rodar("--run chkValidaDependencia");
+  EXPECT_EQ(s.status, 0) << s.erro;
+  EXPECT_NE(s.erro.find("Selecione ao menos uma opção para migrar os dados"), std::string::npos);
+  EXPECT_TRUE(Preparado());
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "InfoMigracao.log"));
+  EXPECT_EQ(std::filesystem::file_size(dir_.path() / "InfoMigracao.log"), 0u);
+}
+
+TEST_F(CliTest, HelpPrintsTheContract) {
+  const std::string cmd = std::string("'") + PROJETOIMP_BIN + "' --help > '" +
+                          (dir_.path() / "out.txt").string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(dir_.path() / "out.txt");
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_NE(s.str().find("--run NOMES"), std::string::npos);
+  EXPECT_NE(s.str().find("Código de saída"), std::string::npos);
+}
+
+}  // namespace

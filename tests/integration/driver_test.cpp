@@ -1,0 +1,178 @@
+#include "run/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "db/query.h"
+#include "run/controle_migracao.h"
+#include "run/log_migracao.h"
+#include "support/test_env.h"
+
+namespace {
+
+// Routines that only say they ran, so the driver's own behaviour shows.
+std::vector<std::string>* g_ordem = nullptr;
+
+void RotinaA(run::ContextoExecucao& ctx) {
+  g_ordem->push_back("A");
+  ctx.log.RegistrarLog("Migrar A", "A Encontrados: 1 | Gravados: 1");
+}
+void RotinaB(run::ContextoExecucao&) { g_ordem->push_back("B"); }
+void RotinaC(run::ContextoExecucao&) { g_ordem->push_back("C"); }
+void RotinaComErro(run::ContextoExecucao& ctx) {
+  g_ordem->push_back("erro");
+  ctx.log.RegistrarLog("Migrar Erro", "Erro ao executar");
+}
+void RotinaQueEscapa(run::ContextoExecucao&) {
+  g_ordem->push_back("escapa");
+  throw std::runtime_error("falha ao abrir a consulta de origem");
+}
+void RotinaQueGrava(run::ContextoExecucao& ctx) {
+  g_ordem->push_back("grava");
+  ctx.destino.StartTransaction();
+  ctx.destino.ExecuteDirect("INSERT INTO data.teste VALUES (1)");
+  // Left open on purpose: levels nobody closes must not lose the row.
+}
+
+std::vector<run::Etapa> Tabela() {
+  return {{"cb_Grupo", 2, "Importar Grupo", {{"A", RotinaA}}},
+          {"cb_Fornecedor", 12, "Importar Fornecedor", {{"B", RotinaB}}},
+          {"cb_Cliente", 5, "Importar Cliente", {{"B", RotinaB}, {"C", RotinaC}}},
+          {"cb_formafarmaceutica", 21, "Importar Forma Farmaceutica", {{"erro", RotinaComErro}}},
+          {"cb_venda", 11, "Importar Venda", {{"escapa", RotinaQueEscapa}}},
+          {"cb_LoteUso", 20, "Setar Lote em Uso", {{"grava", RotinaQueGrava}}},
+          {"cb_CustoVendaProduto", 22, "Acertar Custo/Venda Produto", {{"Ausente", nullptr}}}};
+}
+
+std::string LerArquivo(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_ordem = &ordem_;
+    db_.Exec("CREATE TABLE teste (id integer primary key)");
+    destino_.Connect(db_.settings());
+    log_.CriarLog();
+  }
+  void TearDown() override { g_ordem = nullptr; }
+  bool Preparado() {
+    return db_.Scalar("select count(*) from pg_tables where tablename = 'controlemigracao'") == "1";
+  }
+  run::ContextoExecucao Contexto() {
+    return {origem_, destino_, ui_, log_, controle_, parametros_, [this] { ++log_aberto_; }};
+  }
+
+  testenv::TargetDb db_;
+  testenv::TempDir dir_;
+  std::vector<std::string> ordem_;
+  db::FbConnection origem_;
+  db::PgConnection destino_;
+  testenv::RecordingInteracao ui_;
+  run::LogMigracao log_{dir_.path() / "InfoMigracao.log"};
+  run::ControleMigracao controle_{destino_, ui_};
+  run::ParametrosExecucao parametros_;
+  int log_aberto_ = 0;
+};
+
+TEST_F(DriverTest, StepsRunInTableOrderWhateverOrderTheyWereTicked) {
+  for (const char* c : {"cb_Cliente", "cb_Fornecedor", "cb_Grupo"}) parametros_.Marcar(c, true);
+  auto ctx = Contexto();
+  const auto r = run::IniciarMigracao(ctx, Tabela());
+  EXPECT_TRUE(r.executou);
+  EXPECT_FALSE(r.erro);
+  EXPECT_EQ(ordem_, (std::vector<std::string>{"A", "B", "B", "C"}));
+  EXPECT_EQ(ui_.mensagens.back(), "Processo concluído");
+  EXPECT_EQ(ui_.perguntas.back(), "Aviso|Deseja visualizar o arquivo de log?");
+  EXPECT_EQ(log_aberto_, 0);  // answered No
+  EXPECT_FALSE(ui_.progresso_visivel);
+  const std::string texto = LerArquivo(log_.arquivo());
+  EXPECT_NE(texto.find("Funcionalidade: Migrar A\r\nA Encontrados: 1 | Gravados: 1\r\n"),
+            std::string::npos);
+  EXPECT_NE(texto.find("Fim:    "), std::string::npos);
+}
+
+TEST_F(DriverTest, NothingTickedPreparesTheTargetAndLeavesTheLogUntouched) {
+  const std::string antes = LerArquivo(log_.arquivo());
+  auto ctx = Contexto();
+  const auto r = run::IniciarMigracao(ctx, Tabela());
+  EXPECT_FALSE(r.executou);
+  EXPECT_TRUE(Preparado());
+  EXPECT_EQ(ui_.mensagens.back(), "Selecione ao menos uma opção para migrar os dados");
+  EXPECT_EQ(LerArquivo(log_.arquivo()), antes);
+  EXPECT_TRUE(ordem_.empty());
+}
+
+TEST_F(DriverTest, AfterARunOnlyTheCarryOverOptionsStayTicked) {
+  parametros_.Marcar("cb_Grupo", true);
+  parametros_.Marcar("cb_Fornecedor", true);
+  parametros_.Marcar("cb_Cliente", true);
+  parametros_.Marcar("cb_formafarmaceutica", true);
+  parametros_.Marcar("cb_CustoVendaProduto", true);
+  run::DesmarcarOpcoes(parametros_);
+  for (const auto& c : run::CaixasOpcao()) {
+    const std::string nome = c.nome;
+    const bool fica = nome == "cb_formafarmaceutica" || nome == "cb_CustoVendaProduto";
+    EXPECT_EQ(parametros_.Marcado(nome), fica) << nome;
+  }
+}
+
+TEST_F(DriverTest, AnOptionWithoutItsRoutineIsRefusedBeforeAnythingRuns) {
+  parametros_.Marcar("cb_Grupo", true);
+  parametros_.Marcar("cb_CustoVendaProduto", true);
+  auto ctx = Contexto();
+  const auto r = run::IniciarMigracao(ctx, Tabela());
+  EXPECT_TRUE(r.erro);
+  EXPECT_FALSE(r.executou);
+  EXPECT_TRUE(ordem_.empty());
+  EXPECT_FALSE(Preparado());
+  ASSERT_EQ(ui_.mensagens.size(), 1u);
+  EXPECT_NE(ui_.mensagens[0].find("Custo/Venda Produto"), std::string::npos);
+}
+
+TEST_F(DriverTest, AStepThatLoggedAnErrorMarksTheRunAsFailedAndTheRunGoesOn) {
+  parametros_.Marcar("cb_formafarmaceutica", true);
+  parametros_.Marcar("cb_Grupo", true);
+  auto ctx = Contexto();
+  const auto r = run::IniciarMigracao(ctx, Tabela());
+  EXPECT_TRUE(r.erro);
+  EXPECT_EQ(ordem_, (std::vector<std::string>{"A", "erro"}));
+  EXPECT_EQ(ui_.mensagens.back(), "Processo concluído");
+}
+
+TEST_F(DriverTest, AnErrorEscapingARoutineEndsTheRunCleanly) {
+  parametros_.Marcar("cb_venda", true);
+  parametros_.Marcar("cb_LoteUso", true);
+  parametros_.Marcar("cb_Grupo", true);
+  auto ctx = Contexto();
+  const auto r = run::IniciarMigracao(ctx, Tabela());
+  EXPECT_TRUE(r.erro);
+  EXPECT_EQ(ordem_, (std::vector<std::string>{"A", "escapa"}));  // later steps do not run
+  EXPECT_EQ(ui_.mensagens.back(), "falha ao abrir a consulta de origem");
+  EXPECT_FALSE(ui_.progresso_visivel);
+  const std::string texto = LerArquivo(log_.arquivo());
+  EXPECT_NE(texto.find("Fim:    "), std::string::npos);  // footer written and saved
+  EXPECT_TRUE(parametros_.Marcado("cb_venda"));            // not a finished run
+}
+
+TEST_F(DriverTest, WritesOfARunAreDurableWhenItEndsEvenWithLevelsLeftOpen) {
+  {
+    auto ctx = Contexto();
+    run::IniciarMigracao(ctx, Tabela());  // prepares the target (first run)
+  }
+  parametros_.Marcar("cb_LoteUso", true);
+  auto ctx = Contexto();
+  const auto r = run::IniciarMigracao(ctx, Tabela());
+  EXPECT_FALSE(r.erro);
+  EXPECT_EQ(destino_.depth(), 0);
+  // Seen from another connection while this one is still open.
+  EXPECT_EQ(db_.Scalar("SELECT count(*) FROM teste"), "1");
+}
+
+}  // namespace

@@ -18,6 +18,8 @@ struct PgConnection::Prepared {
   ParsedSql parsed;
   std::string name;  // server-side name once prepared
   std::int64_t uses = 0;
+  std::int64_t generation = 0;  // schema generation it was prepared in
+  bool changes_schema = false;
 };
 
 namespace {
@@ -187,6 +189,16 @@ class PgStatement final : public Statement {
 const std::vector<std::string>& PgStatement::param_names() const { return p_->parsed.params; }
 const std::string& PgStatement::sql() const { return p_->sql; }
 
+// Statements after which plans prepared earlier may no longer fit.
+bool ChangesSchema(std::string_view sql) {
+  const std::string upper = UpperAscii(sql);
+  const auto first = upper.find_first_not_of(" \t\r\n(");
+  if (first == std::string::npos) return false;
+  const std::string_view head = std::string_view(upper).substr(first);
+  return head.starts_with("ALTER") || head.starts_with("CREATE") || head.starts_with("DROP") ||
+         upper.find("CREATE_ATTRIBUTE_IF_NOT_EXISTS") != std::string::npos;
+}
+
 }  // namespace
 
 std::int64_t AffectedRows(PGresult* res) {
@@ -288,6 +300,7 @@ PGresult* PgConnection::Exec(const std::string& sql) {
   PGresult* res = PQexec(conn_, Utf8ToCp1252(sql).c_str());
   const auto st = PQresultStatus(res);
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) Fail(res, sql);
+  if (ChangesSchema(sql)) ++schema_generation_;
   return res;
 }
 
@@ -306,6 +319,7 @@ std::shared_ptr<PgConnection::Prepared> PgConnection::Lookup(const std::string& 
   p->sql = sql;
   p->parsed = ParseNamedParams(sql, ParamStyle::kDollar);
   p->parsed.text = Utf8ToCp1252(p->parsed.text);
+  p->changes_schema = ChangesSchema(sql);
   if (p->parsed.multiple_statements && !p->parsed.params.empty()) {
     throw Error("a text with parameters must hold a single statement", {}, sql);
   }
@@ -318,7 +332,14 @@ std::unique_ptr<Statement> PgConnection::Prepare(std::string_view sql) {
 }
 
 void PgConnection::EnsurePrepared(Prepared& p) {
-  if (!p.name.empty()) return;
+  if (!p.name.empty() && p.generation == schema_generation_) return;
+  if (!p.name.empty()) {
+    // Prepared before the schema changed: a plan of "SELECT *" would no
+    // longer match its table, so the statement is prepared anew.
+    PQclear(Exec("DEALLOCATE " + p.name));
+    p.name.clear();
+  }
+  p.generation = schema_generation_;
   const std::string name = "pi" + std::to_string(++next_statement_);
   ++round_trips_;
   PGresult* res = PQprepare(conn_, name.c_str(), p.parsed.text.c_str(),
@@ -349,6 +370,7 @@ PGresult* PgConnection::Run(Prepared& p, const std::vector<Value>& params) {
   ++p.uses;
   const auto st = PQresultStatus(res);
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) Fail(res, p.sql);
+  if (p.changes_schema) ++schema_generation_;
   return res;
 }
 
@@ -431,6 +453,13 @@ void PgConnection::Rollback() {
   if (depth_ == 0) return;
   if (depth_ > 1) {
     --depth_;
+    if (ServerTransactionFailed()) {
+      // Nothing of an aborted server transaction can be kept, and left as
+      // it is it would refuse every later statement of the run: it is
+      // rolled back and a new one carries the outer levels.
+      ExecuteDirect("ROLLBACK");
+      ExecuteDirect("BEGIN");
+    }
     return;
   }
   depth_ = 0;

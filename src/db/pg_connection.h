@@ -83,6 +83,7 @@ class PgConnection final : public Connection {
   std::int64_t next_statement_ = 0;
   std::int64_t prepare_count_ = 0;
   std::int64_t round_trips_ = 0;
+  std::int64_t schema_generation_ = 0;
   std::unordered_map<std::string, std::shared_ptr<Prepared>> cache_;
 };
 

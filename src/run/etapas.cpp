@@ -1,12 +1,15 @@
 #include "run/etapas.h"
 
+#include "migrations/forma_farmaceutica.h"
+#include "migrations/grupo.h"
+
 namespace run {
 
 // Each migrated kind adds its routine to its row.
 const std::vector<Etapa>& TabelaEtapas() {
   static const std::vector<Etapa> etapas = {
-      {"cb_Grupo", 2, "Importar Grupo", {{"MigrarGrupo", nullptr}}},
-      {"cb_GrupoAcabado", 2, "Importar Grupo Acabado", {{"MigrarGrupoAcabado", nullptr}}},
+      {"cb_Grupo", 2, "Importar Grupo", {{"MigrarGrupo", migrations::MigrarGrupo}}},
+      {"cb_GrupoAcabado", 2, "Importar Grupo Acabado", {{"MigrarGrupoAcabado", migrations::MigrarGrupoAcabado}}},
       {"cb_Fornecedor", 12, "Importar Fornecedor", {{"MigrarFornecedor", nullptr}}},
       {"cb_Produto", 3, "Importar Produto", {{"MigrarProduto", nullptr}}},
       {"cb_Acabado", 3, "Importar Produto Acabado", {{"MigrarProdutoAcabado", nullptr}}},
@@ -22,7 +25,7 @@ const std::vector<Etapa>& TabelaEtapas() {
       {"cb_LoteSemiAcabado", 9, "Importar Lote Semi Acabado", {{"MigrarLoteSemiAcabado", nullptr}}},
       {"cb_LoteEmbalagem", 10, "Importar Lote Embalagem", {{"MigrarLoteEmbalagem", nullptr}}},
       {"cb_LoteHomeopatia", 8, "Importar Lote Homeopatia", {{"MigrarLoteHomeopatia", nullptr}}},
-      {"cb_formafarmaceutica", 21, "Importar Forma Farmaceutica", {{"MigrarFormaFarmaceutica", nullptr}}},
+      {"cb_formafarmaceutica", 21, "Importar Forma Farmaceutica", {{"MigrarFormaFarmaceutica", migrations::MigrarFormaFarmaceutica}}},
       {"cb_venda", 11, "Importar Venda", {{"MigrarVenda", nullptr}}},
       {"cb_Convenio", 13, "Importar Convenio", {{"MigrarConvenio", nullptr}}},
       {"cb_atualizapreco", 1, "Atualizar Valores", {{"AtualizarPrecos", nullptr}}},

@@ -80,6 +80,31 @@ TEST_F(PgConnectionTest, CommittingAFailedTransactionIsNeverReportedAsSuccess) {
   EXPECT_EQ(Count(), 0);
 }
 
+TEST_F(PgConnectionTest, AFailedInnerLevelRolledBackLeavesTheOuterLevelsUsable) {
+  c_.StartTransaction();
+  c_.StartTransaction();
+  EXPECT_THROW(c_.ExecuteDirect("INSERT INTO data.nao_existe VALUES (1)"), db::Error);
+  c_.Rollback();
+  EXPECT_EQ(c_.depth(), 1);
+  c_.ExecuteDirect("INSERT INTO data.teste VALUES (1, 'a')");  // not refused
+  c_.Commit();
+  EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(PgConnectionTest, StatementsPreparedBeforeASchemaChangeStillRun) {
+  c_.ExecuteDirect("set search_path = data");
+  db::Query q(c_, "SELECT * FROM teste");
+  q.Open();
+  q.Open();  // now a named server statement
+  c_.ExecuteDirect("ALTER TABLE teste ADD setorfc varchar(5)");
+  q.Open();
+  EXPECT_TRUE(q.HasField("SETORFC"));
+  db::Query funcao(c_, "select data.create_attribute_if_not_exists('data', 'teste', 'outra', 'integer')");
+  funcao.ExecSql();
+  q.Open();
+  EXPECT_TRUE(q.HasField("OUTRA"));
+}
+
 TEST_F(PgConnectionTest, ClosingTheConnectionKeepsOpenWork) {
   c_.StartTransaction();
   c_.ExecuteDirect("INSERT INTO data.teste VALUES (1, 'a')");

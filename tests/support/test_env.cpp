@@ -136,3 +136,21 @@ void RecordingInteracao::IniciarEtapa(const std::string& funcionalidade, const s
 std::filesystem::path SampleSource() { return RequireEnv("PROJETOIMP_SOURCE_FDB"); }
 
 }  // namespace testenv
+
+namespace testenv {
+
+AmbienteRotina::AmbienteRotina(const std::string& source_sql)
+    : log_(dir_.path() / "InfoMigracao.log"),
+      controle_(destino_, ui_),
+      ctx_{origem_, destino_, ui_, log_, controle_, parametros_, {}} {
+  const auto fdb = dir_.path() / "origem.fdb";
+  MakeFirebirdDb(fdb, source_sql);
+  origem_.Connect(Embedded(fdb));
+  destino_.Connect(target_.settings());
+  controle_.PrepararBaseDestino();
+  destino_.CommitAll();
+  ui_.mensagens.clear();  // the first-run clean-up notice
+  log_.CriarLog();
+}
+
+}  // namespace testenv

@@ -98,3 +98,38 @@ class RecordingInteracao final : public services::Interacao {
 std::string RequireEnv(const char* name);
 
 }  // namespace testenv
+
+#include "run/contexto.h"
+#include "run/controle_migracao.h"
+#include "run/log_migracao.h"
+
+namespace testenv {
+
+// Everything a migration routine needs, on real databases: a fresh prepared
+// target, a source file made from `source_sql`, a recording screen and a log
+// in a temp dir.
+class AmbienteRotina {
+ public:
+  explicit AmbienteRotina(const std::string& source_sql);
+  run::ContextoExecucao& ctx() { return ctx_; }
+  TargetDb& target() { return target_; }
+  RecordingInteracao& ui() { return ui_; }
+  run::LogMigracao& log() { return log_; }
+  db::PgConnection& destino() { return destino_; }
+  std::string Scalar(const std::string& sql) { return target_.Scalar(sql); }
+  // The log lines written since the environment was made.
+  std::vector<std::string> LinhasLog() const { return log_.linhas(); }
+
+ private:
+  TempDir dir_;
+  TargetDb target_;
+  db::FbConnection origem_;
+  db::PgConnection destino_;
+  RecordingInteracao ui_;
+  run::LogMigracao log_;
+  run::ControleMigracao controle_;
+  run::ParametrosExecucao parametros_;
+  run::ContextoExecucao ctx_;
+};
+
+}  // namespace testenv

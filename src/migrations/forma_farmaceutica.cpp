@@ -6,7 +6,7 @@
 #include "db/query.h"
 #include "migrations/rotina.h"
 #include "services/codigos.h"
-#include "services/texto_ascii.h"
+#include "services/texto.h"
 
 namespace migrations {
 namespace pg = datamodules::lumivar_pg;
@@ -14,7 +14,7 @@ namespace pg = datamodules::lumivar_pg;
 namespace {
 
 std::string Corte(const db::Value& v, std::size_t largura) {
-  return services::TrimAscii(db::Utf8Left(v.AsString(), largura));
+  return services::Aparar(db::Utf8Left(v.AsString(), largura));
 }
 
 }  // namespace

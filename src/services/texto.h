@@ -1,0 +1,37 @@
+#pragma once
+// Text services of the migrations: the target's own cleaning function,
+// called in its two ways, the platform's trim, and the code-page
+// conversion of the supplier observation.
+#include <string>
+#include <string_view>
+
+#include "db/pg_connection.h"
+
+namespace services {
+
+// Removes leading and trailing characters up to the blank (U+0000 to
+// U+0020: blanks, tabs, line breaks and other control characters), as the
+// routines mean by "trimmed".
+std::string Aparar(std::string_view texto);
+
+// The text as the target receives it through the session's code page:
+// characters Windows-1252 cannot hold, and NUL, arrive as "?". Two texts
+// the database compares as equal have the same form here.
+std::string FormaNoDestino(std::string_view texto);
+
+// The text reduced by data.somente_caracteres_normais(texto, 0) with the
+// escaped line breaks it renders ("\\015" and "\\012") removed. A text that
+// is blank once trimmed is returned unchanged without asking the database.
+// One round trip otherwise; database errors reach the caller.
+std::string SomenteCaracteresNormais(db::PgConnection& destino, const std::string& texto);
+
+// The text as data.somente_caracteres_normais(texto, modo) returns it, the
+// empty text included (a null result reads as the empty text). One round
+// trip; database errors reach the caller.
+std::string NormalizarTexto(db::PgConnection& destino, const std::string& texto, int modo);
+
+// Windows-1252 to UTF-8 for the supplier observation. Returns the text as
+// it is: see the definition.
+std::string AnsiToUtf8(const std::string& texto);
+
+}  // namespace services

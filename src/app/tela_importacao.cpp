@@ -1,0 +1,176 @@
+#include "app/tela_importacao.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTabWidget>
+
+#include "app/fonte.h"
+#include "app/tratador_erros.h"
+#include "run/driver.h"
+#include "run/opcoes.h"
+#include "services/conexoes.h"
+
+namespace app {
+namespace {
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// The text of an edit as the run reads it: a masked edit gives its blanks as
+// spaces and keeps its literals ("  /  /    " for an empty date).
+std::string TextoCampo(const QLineEdit* e) {
+  if (e->inputMask().isEmpty()) return e->text().toStdString();
+  QString t = e->displayText();
+  t.replace(QLatin1Char('_'), QLatin1Char(' '));
+  return t.toStdString();
+}
+
+// Keeps the main window disabled for the whole run, whatever happens.
+class JanelaDesabilitada {
+ public:
+  explicit JanelaDesabilitada(QWidget& w) : w_(w) { w_.setEnabled(false); }
+  ~JanelaDesabilitada() { w_.setEnabled(true); }
+  JanelaDesabilitada(const JanelaDesabilitada&) = delete;
+  JanelaDesabilitada& operator=(const JanelaDesabilitada&) = delete;
+
+ private:
+  QWidget& w_;
+};
+
+}  // namespace
+
+TelaImportacao::TelaImportacao(std::filesystem::path config, ServicosDesktop& desktop,
+                               std::filesystem::path arquivo_log)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      config_(std::move(config)),
+      desktop_(desktop),
+      log_(std::move(arquivo_log)) {
+  setObjectName(QStringLiteral("frm_TelaImportacao"));
+  setWindowTitle(QString::fromUtf8(kTituloJanela));
+  setFont(FonteJanela());
+  setFixedSize(739, 643);
+  if (const QScreen* tela = screen()) {
+    move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
+  ConstruirInformacoes();
+  ConstruirOpcoes();
+  ConstruirPaginas();
+  ConstruirBotoes();
+
+  // The windows and the port the handlers below report through.
+  progresso_ = std::make_unique<TelaProgresso>(this);
+  ui_ = std::make_unique<JanelaInteracao>(desktop_, *this, *progresso_);
+  config_ini_ = std::make_unique<TelaConfigIni>(config_, *ui_, this);
+  controle_ = std::make_unique<run::ControleMigracao>(destino_, *ui_);
+
+  // Creation: the configuration file and the log only, no database.
+  Protegido(*ui_, [this] {
+    pgcFramePrincipal_->setCurrentIndex(0);
+    LerConfiguracao();
+    log_.CriarLog();
+    pgcFramePrincipal_->setCurrentIndex(0);
+  });
+}
+
+TelaImportacao::~TelaImportacao() = default;
+
+void TelaImportacao::showEvent(QShowEvent* evento) {
+  QWidget::showEvent(evento);
+  if (mostrada_) return;
+  mostrada_ = true;
+  Protegido(*ui_, [this] {
+    services::ConectarBases(origem_, destino_, config_, cfg_, *ui_);
+    MostrarConfiguracao(services::ConfiguracaoValida(cfg_));
+  });
+}
+
+bool TelaImportacao::LerConfiguracao() {
+  const bool valida = services::LerConfiguracao(config_, cfg_, *ui_);
+  MostrarConfiguracao(valida);
+  return valida;
+}
+
+void TelaImportacao::MostrarConfiguracao(bool valida) {
+  const auto texto = [&](const std::string& s) { return valida ? Q(s) : QString(); };
+  valores_.at("lblHostOrigem")->setText(texto(cfg_.origem.host));
+  valores_.at("lblPortaOrigem")->setText(texto(cfg_.origem.porta));
+  valores_.at("lblBancoOrigem")->setText(texto(cfg_.origem.banco));
+  valores_.at("lblBancoOrigem")->setToolTip(texto(cfg_.origem.banco));
+  valores_.at("lblHostDestino")->setText(texto(cfg_.destino.host));
+  valores_.at("lblPortaDestino")->setText(texto(cfg_.destino.porta));
+  valores_.at("lblBancoDestino")->setText(texto(cfg_.destino.banco));
+}
+
+run::ParametrosExecucao TelaImportacao::LerParametros() const {
+  run::ParametrosExecucao p;
+  for (const auto& [nome, campo] : campos_) p.DefinirCampo(nome, TextoCampo(campo));
+  for (const auto& [nome, caixa] : caixas_) p.Marcar(nome, caixa->isChecked());
+  return p;
+}
+
+void TelaImportacao::EscreverParametros(const run::ParametrosExecucao& p) {
+  for (const auto& [nome, campo] : campos_) {
+    if (TextoCampo(campo) != p.Campo(nome)) campo->setText(Q(p.Campo(nome)));
+  }
+  // Changing a box fires its handler, as clicking it would.
+  for (const auto& [nome, caixa] : caixas_) caixa->setChecked(p.Marcado(nome));
+}
+
+void TelaImportacao::LigarCaixa(QCheckBox* caixa) {
+  const std::string nome = caixa->objectName().toStdString();
+  connect(caixa, &QCheckBox::toggled, this,
+          [this, nome](bool marcado) { Protegido(*ui_, [&] { OpcaoClick(nome, marcado); }); });
+}
+
+void TelaImportacao::OpcaoClick(const std::string& caixa, bool marcado) {
+  // "Grupo Acabado" and "Importar Controlados" run the handler of "Grupo",
+  // which looks at "Grupo" only; every other handler acts on a tick alone.
+  const bool handler_do_grupo = caixa == "cb_GrupoAcabado" || caixa == "chkControlados";
+  if (!marcado && !handler_do_grupo) return;
+  run::ParametrosExecucao p = LerParametros();
+  const int pagina = run::PaginaDaOpcao(caixa, p);
+  if (pagina >= 0) pgcFramePrincipal_->setCurrentIndex(pagina);
+  if (!marcado) return;
+  try {
+    run::MarcarOpcao(p, caixa, true, destino_);
+  } catch (...) {
+    EscreverParametros(p);  // what the look-ups found before failing stays
+    throw;
+  }
+  EscreverParametros(p);
+}
+
+void TelaImportacao::btnIniciarClick() {
+  Protegido(*ui_, [this] {
+    const JanelaDesabilitada desabilitada(*this);
+    run::ParametrosExecucao p = LerParametros();
+    run::ContextoExecucao ctx{origem_, destino_, *ui_, log_, *controle_, p, [this] { AbrirLog(); }};
+    run::IniciarMigracao(ctx);
+    EscreverParametros(p);
+  });
+}
+
+void TelaImportacao::btnVisualizaLogClick() {
+  Protegido(*ui_, [this] {
+    if (!std::filesystem::exists(log_.arquivo())) log_.CriarLog();
+    AbrirLog();
+  });
+}
+
+void TelaImportacao::btnConfigurarIniClick() {
+  Protegido(*ui_, [this] {
+    config_ini_->exec();
+    LerConfiguracao();
+  });
+}
+
+void TelaImportacao::AbrirLog() {
+  if (!std::filesystem::exists(log_.arquivo())) return;
+  desktop_.AbrirArquivo(std::filesystem::absolute(log_.arquivo()).string());
+}
+
+}  // namespace app

@@ -1,0 +1,103 @@
+#pragma once
+// The main window "Tela Importação": the configured databases, the option
+// boxes, the parameter tabs and the three buttons. It owns both connections
+// for the life of the program, the log, the configuration and progress
+// windows and the interaction port the run uses.
+#include <QWidget>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/janela_interacao.h"
+#include "app/servicos_desktop.h"
+#include "app/tela_config_ini.h"
+#include "app/tela_progresso.h"
+#include "db/fb_connection.h"
+#include "db/pg_connection.h"
+#include "run/controle_migracao.h"
+#include "run/log_migracao.h"
+#include "run/parametros.h"
+#include "services/configuracao.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+namespace app {
+
+inline constexpr const char* kTituloJanela = "Tela Importação - Tessalvane Postgres - V. 2.5";
+inline constexpr const char* kNaoDefinido = "Não Definido";
+
+class TelaImportacao final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Creation reads the configuration and loads the log; nothing touches a
+  // database until the window is first shown.
+  TelaImportacao(std::filesystem::path config, ServicosDesktop& desktop,
+                 std::filesystem::path arquivo_log = run::kArquivoLogPadrao);
+  ~TelaImportacao() override;
+
+  // The boxes and fields as the run reads them, and back.
+  run::ParametrosExecucao LerParametros() const;
+  void EscreverParametros(const run::ParametrosExecucao& p);
+
+  // Handlers. A failure in any of them is shown by the default error handler.
+  void OpcaoClick(const std::string& caixa, bool marcado);
+  void btnIniciarClick();
+  void btnVisualizaLogClick();
+  void btnConfigurarIniClick();
+  void AbrirLog();
+  bool LerConfiguracao();
+
+  services::Interacao& ui() { return *ui_; }
+  TelaProgresso& progresso() { return *progresso_; }
+  TelaConfigIni& config_ini() { return *config_ini_; }
+  db::PgConnection& destino() { return destino_; }
+  db::FbConnection& origem() { return origem_; }
+
+ protected:
+  void showEvent(QShowEvent* evento) override;
+
+ private:
+  void ConstruirInformacoes();
+  void ConstruirOpcoes();
+  void ConstruirBotoes();
+  void ConstruirPaginas();
+  QWidget* Pagina(const char* nome, const char* legenda);
+  QLabel* Rotulo(QWidget* pai, const QString& texto, int esquerda, int topo);
+  QLineEdit* Campo(QWidget* pai, const char* nome, int esquerda, int topo, int largura);
+  QLineEdit* CampoMascarado(QWidget* pai, const char* nome, const QString& mascara, int esquerda,
+                            int topo, int largura);
+  QCheckBox* CaixaParametro(QWidget* pai, const char* nome, const QString& legenda, int esquerda,
+                            int topo);
+  void PaginaGrupos(QWidget* pagina, const char* sufixo);
+  void PaginaLote(QWidget* pagina, const char* sufixo, bool controlados);
+  void GradeOculta(QWidget* pagina, const char* nome);
+  void LigarCaixa(QCheckBox* caixa);
+  void MostrarConfiguracao(bool valida);
+
+  std::filesystem::path config_;
+  ServicosDesktop& desktop_;
+  services::Configuracao cfg_;
+  bool mostrada_ = false;
+
+  QTabWidget* pgcFramePrincipal_ = nullptr;
+  std::map<std::string, QLabel*> valores_;  // the six header value labels
+  std::map<std::string, QCheckBox*> caixas_;
+  std::map<std::string, QLineEdit*> campos_;
+
+  // Created in this order after the window itself.
+  db::PgConnection destino_;
+  db::FbConnection origem_;
+  std::unique_ptr<TelaConfigIni> config_ini_;
+  std::unique_ptr<TelaProgresso> progresso_;
+  std::unique_ptr<JanelaInteracao> ui_;
+  run::LogMigracao log_;
+  std::unique_ptr<run::ControleMigracao> controle_;
+};
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#pragma once
+// The progress window "Progresso Migração": the step in progress, its
+// record count, the current record, a percentage bar, start and elapsed
+// time. It stays up for the whole run and cannot be closed by the
+// technician. Since the run works on the window thread, its updates are
+// where pending window events are processed; per record that is throttled
+// so a migration of millions of rows pays almost nothing for it.
+#include <QDialog>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "run/progresso.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace app {
+
+class TelaProgresso final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `centro` is the window it is centred on when shown (not its parent: a
+  // disabled main window would disable it too).
+  explicit TelaProgresso(QWidget* centro = nullptr);
+
+  // Raises db::ConversionError when `total` is not an integer.
+  void IniciarEtapa(const std::string& funcionalidade, const std::string& total);
+  void AtualizarRegistro(std::int64_t atual);
+  void ConcluirEtapa();
+  void ExibirProgresso();
+  void FecharProgresso();
+
+  const run::EstadoProgresso& estado() const { return estado_; }
+
+  // At most this often the labels are repainted...
+  static constexpr std::chrono::milliseconds kIntervaloPintura{250};
+  // ...and pending events processed during a step.
+  static constexpr std::chrono::milliseconds kIntervaloEventos{40};
+
+ protected:
+  void closeEvent(QCloseEvent* evento) override;
+  void reject() override {}  // Esc does not close it either
+  void changeEvent(QEvent* evento) override;
+
+ private:
+  void MostrarEstado();
+  QLabel* Rotulo(const QString& nome, const QString& texto, int esquerda, int topo);
+
+  QWidget* centro_;
+  run::EstadoProgresso estado_;
+  run::LimitadorRepintura pintura_{kIntervaloPintura};
+  run::LimitadorRepintura eventos_{kIntervaloEventos};
+  QLabel* lblFuncionalidade_;
+  QLabel* lblNrTotalRegistros_;
+  QLabel* lblRegistroAtual_;
+  QLabel* lblInicio_;
+  QLabel* lblTempoMigracao_;
+  QProgressBar* gauge_;
+};
+
+}  // namespace app

@@ -1,0 +1,79 @@
+// The look-ups of "Produto" and the formula options on a real target.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "app/tela_importacao.h"
+#include "desktop_gravador.h"
+#include "support/test_env.h"
+
+namespace {
+
+class TelaImportacaoPgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("PROJETOIMP_TARGET_TEMPLATE") == nullptr) {
+      GTEST_SKIP() << "needs the test servers; run through scripts/test";
+    }
+    db_ = std::make_unique<testenv::TargetDb>();
+    db_->Exec("ALTER TABLE data.grupo ADD COLUMN setorfc varchar(10)");
+    w_ = std::make_unique<app::TelaImportacao>(dir_.path() / "Config.Ini", desktop_,
+                                               dir_.path() / "InfoMigracao.log");
+    w_->destino().Connect(db_->settings());
+    desktop_.mensagens.clear();
+  }
+  QString Texto(const char* nome) { return w_->findChild<QLineEdit*>(nome)->text(); }
+  void Marcar(const char* caixa, bool marcado) {
+    w_->findChild<QCheckBox*>(caixa)->setChecked(marcado);
+  }
+  int Pagina() { return w_->findChild<QTabWidget*>("pgcFramePrincipal")->currentIndex(); }
+
+  testenv::TempDir dir_;
+  std::unique_ptr<testenv::TargetDb> db_;
+  guitest::DesktopGravador desktop_;
+  std::unique_ptr<app::TelaImportacao> w_;
+};
+
+TEST_F(TelaImportacaoPgTest, ProdutoFillsTheGroupCodesFoundAndLeavesTheOthers) {
+  db_->Exec(
+      "INSERT INTO data.grupo (codigogrupo, descricaogrupo, tipogrupo, setorfc) VALUES "
+      "(7, 'MATERIA PRIMA', 0, 'M'), (9, 'REVENDA', 2, 'R'), (12, 'OUTRO', 0, NULL)");
+  Marcar("cb_Produto", true);
+  EXPECT_EQ(Pagina(), 2);
+  EXPECT_EQ(Texto("edt_MP"), "7");
+  EXPECT_EQ(Texto("edt_EB"), "");
+  EXPECT_EQ(Texto("edt_RE"), "9");
+  EXPECT_TRUE(desktop_.mensagens.empty());
+  // Unticking looks nothing up again.
+  db_->Exec("UPDATE data.grupo SET setorfc = 'E' WHERE codigogrupo = 12");
+  Marcar("cb_Produto", false);
+  EXPECT_EQ(Texto("edt_EB"), "");
+  Marcar("cb_Produto", true);
+  EXPECT_EQ(Texto("edt_EB"), "12");
+}
+
+TEST_F(TelaImportacaoPgTest, FormulaOptionsFillTheirGroupsAndKeepTheDefaultsWhereNoneIsFound) {
+  db_->Exec(
+      "INSERT INTO data.grupo (codigogrupo, descricaogrupo, tipogrupo) VALUES "
+      "(21, 'SEMI ACABADOS', 1), (30, 'BASES', 0), (14, 'ESSENCIAS', 0)");
+  Marcar("cb_FormulaPadrao", true);
+  EXPECT_EQ(Pagina(), 5);
+  EXPECT_EQ(Texto("ed_GrupoMateriaPrima"), "14");
+  EXPECT_EQ(Texto("ed_GrupoSemiAcabado"), "21");
+  EXPECT_EQ(Texto("ed_GrupoBaseExcipiente"), "3");
+  // A second formula option runs the look-ups again and overwrites.
+  db_->Exec(
+      "INSERT INTO data.grupo (codigogrupo, descricaogrupo, tipogrupo) VALUES (40, 'Excipientes', "
+      "0)");
+  w_->findChild<QLineEdit*>("ed_GrupoSemiAcabado")->setText("99");
+  w_->findChild<QTabWidget*>("pgcFramePrincipal")->setCurrentIndex(0);
+  Marcar("cb_FormulaPadraoConjugada", true);
+  EXPECT_EQ(Pagina(), 5);
+  EXPECT_EQ(Texto("ed_GrupoSemiAcabado"), "21");
+  EXPECT_EQ(Texto("ed_GrupoBaseExcipiente"), "40");
+  EXPECT_TRUE(desktop_.mensagens.empty());
+}
+
+}  // namespace

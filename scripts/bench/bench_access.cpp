@@ -27,7 +27,13 @@ std::string Env(const char* n) {
 }
 
 db::PgSettings Target(const std::string& database) {
-  return {Env("PGHOST"), Env("PGPORT"), database, Env("PGUSER"), Env("PGPASSWORD")};
+  db::PgSettings s;
+  s.host = Env("PGHOST");
+  s.port = Env("PGPORT");
+  s.database = database;
+  s.user = Env("PGUSER");
+  s.password = Env("PGPASSWORD");
+  return s;
 }
 
 long PeakKb() {

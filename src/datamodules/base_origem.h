@@ -38,4 +38,176 @@ inline constexpr const char* qu_DadosFormaFarmaceutica =
     " WHERE ID_ATIVO = 'S'\n"
     " ORDER BY NR_ORDEM";
 
+// Suppliers
+inline constexpr const char* qu_DadosFornecedor =
+    "SELECT CD_FORNECEDOR AS FORN_ID,\n"
+    "       RS_FORNECEDOR AS FORN_RAZAO,\n"
+    "       NM_FORNECEDOR AS FORN_FANTASIA,\n"
+    "       NR_CNPJ AS FORN_CNPJ,\n"
+    "       NR_CPF AS CPFFORNECEDOR,\n"
+    "       NR_INSC_ESTADUAL AS FORN_IE,\n"
+    "       DS_ENDERECO AS FORN_ENDERECO,\n"
+    "       NR_FORNECEDOR AS FORN_NUMEROENDERECO,\n"
+    "       DS_OBSERVACAO AS FORN_OBS,\n"
+    "       substring(cast(NR_CEP as integer) from 1 for 8) AS FORN_CEP,\n"
+    "       cast(null as varchar(4)) AS FORN_DDD,\n"
+    "       NR_TELEFONE AS FORN_FONE1,\n"
+    "       NR_TELEFONE_CONTATO AS FORN_FONE2,\n"
+    "       NM_CONTATO AS FORN_CONTATO,\n"
+    "       DS_HOMEPAGE AS HOMEPAGE,\n"
+    "       DS_EMAIL AS FORN_EMAIL,\n"
+    "       NM_BAIRRO AS BAIRRO,\n"
+    "       NM_CIDADE AS CIDADE,\n"
+    "       NM_UF AS UF\n"
+    "  FROM T_FORNECEDOR\n"
+    " ORDER BY CD_FORNECEDOR";
+
+// Excipients
+inline constexpr const char* qu_DadosExcipiente =
+    "select cd_produto, cd_produto_excipiente\n"
+    "from T_MATERIA_PRIMA_EXCIPIENTE\n"
+    "order by cd_produto";
+
+// Synonyms (the synonyms of one product)
+inline constexpr const char* qu_BuscaSinonimo =
+    "SELECT cast(CD_SINONIMO as integer) AS PRO_PRO_ID,\n"
+    "       cast(CD_PRODUTO as integer) AS PRO_ID,\n"
+    "       cast(DS_SINONIMO as varchar(50)) AS DESCR,\n"
+    "       coalesce(FT_EQUIVALENCIA, 1) AS FT_EQUIVALENCIA\n"
+    "FROM T_MATERIA_PRIMA_SINONIMO\n"
+    "WHERE CD_PRODUTO = :VMI_PARCDPRO";
+
+// Products (read by the product migration, the synonyms and the product
+// corrections)
+inline constexpr const char* qu_DadosProduto =
+    "SELECT CAST(CAST(P.CD_GRUPO AS INTEGER) AS VARCHAR(4)) AS GRUPO,\n"
+    "       CAST(P.CD_PRODUTO AS INTEGER) AS CDPRO,\n"
+    "       CAST(P.DS_PRODUTO AS VARCHAR(50)) AS DESCR,\n"
+    "       CAST(SUBSTRING(P.DS_PRODUTO FROM 1 FOR 30) AS VARCHAR(30)) AS DESCRDET,\n"
+    "       CAST(SUBSTRING(P.DS_PRODUTO FROM 1 FOR 30) AS VARCHAR(30)) AS DESCRPRD,\n"
+    "       CAST('0' AS VARCHAR(1)) AS SETOR,\n"
+    "       CAST(CASE UPPER(P.TP_UNIDADE)\n"
+    "              WHEN 'GRAMA' THEN 'g' WHEN 'KILO' THEN 'kg' WHEN 'LITRO' THEN 'l'\n"
+    "              WHEN 'MICROGRAMA' THEN 'mcg' WHEN 'MILIGRAMA' THEN 'mg'\n"
+    "              WHEN 'MILILITRO' THEN 'ml' WHEN 'CAIXA' THEN 'cx' ELSE 'un'\n"
+    "            END AS VARCHAR(3)) AS UNIDA,\n"
+    "       CAST(CASE UPPER(P.TP_UNIDADE)\n"
+    "              WHEN 'GRAMA' THEN 'g' WHEN 'KILO' THEN 'kg' WHEN 'LITRO' THEN 'l'\n"
+    "              WHEN 'MICROGRAMA' THEN 'mcg' WHEN 'MILIGRAMA' THEN 'mg'\n"
+    "              WHEN 'MILILITRO' THEN 'ml' ELSE 'un'\n"
+    "            END AS VARCHAR(3)) AS UNIDM,\n"
+    "       CAST(NULL AS DOUBLE PRECISION) AS FATORUI,\n"
+    "       CAST(P.VL_CUSTO AS DOUBLE PRECISION) AS PRCOM,\n"
+    "       CAST(P.VL_CUSTO AS DOUBLE PRECISION) AS PRCOMN,\n"
+    "       CAST(P.VL_CUSTO + (P.VL_CUSTO * (P.PC_LUCRO / 100)) AS DOUBLE PRECISION) AS PRVEN,\n"
+    "       P.PC_LUCRO AS FATOR_PRECO,\n"
+    "       P.QT_MINIMA AS EST_MIN,\n"
+    "       P.QT_MAXIMA AS EST_MAX,\n"
+    "       CAST(P.FT_DILUICAO AS DOUBLE PRECISION) AS DILUICAO,\n"
+    "       0 AS CLASSE,\n"
+    "       CAST('' AS VARCHAR(1)) AS CLASSETERAP,\n"
+    "       CAST('' AS VARCHAR(1)) AS CDCAS,\n"
+    "       CAST(NULL AS DOUBLE PRECISION) AS DOMAX,\n"
+    "       CAST(NULL AS DOUBLE PRECISION) AS DOMAXD,\n"
+    "       CAST('B' AS VARCHAR(1)) AS MOEDA,\n"
+    "       CAST('' AS VARCHAR(300)) AS OBS_ROTULO,\n"
+    "       CAST(P.DS_PROCEDIMENTO AS VARCHAR(2000)) AS COMPLEMENTO,\n"
+    "       CAST('' AS VARCHAR(300)) AS MENS_AVISO_REC,\n"
+    "       CAST('' AS VARCHAR(14)) AS CDFNR,\n"
+    "       CAST(P.CD_DCB AS VARCHAR(15)) AS CDDCB,\n"
+    "       CAST(P.DT_ULT_ALT_PRECO AS DATE) AS DTCOM,\n"
+    "       CAST(LC.TP_PSICOTROPICO AS VARCHAR(2)) AS PORTA,\n"
+    "       CAST(P.NR_NCM AS VARCHAR(8)) AS CLFISC,\n"
+    "       CAST(P.NR_DENSIDADE AS DOUBLE PRECISION) AS DENSIDADE,\n"
+    "       CAST(T.PC_TRIBUTACAO AS NUMERIC(18,5)) AS ALIQUOTAICMS,\n"
+    "       T.TP_TRIBUTACAO AS CST,\n"
+    "       CAST(P.CD_BARRA AS VARCHAR(14)) AS EAN,\n"
+    "       P.CD_PRODUTO AS PRO_PRO_ID\n"
+    "  FROM T_PRODUTO P\n"
+    "  LEFT JOIN T_TRIBUTACAO T ON (P.CD_TRIBUTACAO = T.CD_TRIBUTACAO)\n"
+    "  LEFT JOIN T_PRODUTO_PSICOTROPICO LC ON (P.CD_PSICOTROPICO = LC.CD_PSICOTROPICO)\n"
+    " ORDER BY CD_GRUPO, CD_PRODUTO";
+
+// Physicians, customers and patients
+inline constexpr const char* qu_DadosEspecialidade =
+    "SELECT CAST(CD_ESPECIALIZACAO AS INTEGER) AS GEN_ID,\n"
+    "       DS_ESPECIALIZACAO AS GEN_DESC\n"
+    "  FROM T_ESPECIALIZACAO\n"
+    " ORDER BY CD_ESPECIALIZACAO";
+
+inline constexpr const char* qu_DadosMedico =
+    "SELECT CAST(CD_MEDICO AS INTEGER) AS COD_MEDICO,\n"
+    "       CAST(SUBSTRING(NR_CRM FROM 1 FOR 10) AS VARCHAR(10)) AS NUM_CRM,\n"
+    "       CAST(SUBSTRING(NM_MEDICO FROM 1 FOR 50) AS VARCHAR(50)) AS NOM_MEDICO,\n"
+    "       CAST(DS_ENDERECO AS VARCHAR(50)) AS END_MEDICO,\n"
+    "       CAST(NM_BAIRRO AS VARCHAR(50)) AS BAIRRO,\n"
+    "       CAST(NM_CIDADE AS VARCHAR(50)) AS CIDADE,\n"
+    "       CAST(NM_UF AS VARCHAR(2)) AS UF,\n"
+    "       CAST(SUBSTRING(NR_CEP FROM 1 FOR 8) AS VARCHAR(8)) AS CEP,\n"
+    "       CAST(SUBSTRING(NR_TELEFONE FROM 1 FOR 20) AS VARCHAR(20)) AS FONE1,\n"
+    "       CAST(NR_TELEFONE_CELULAR AS VARCHAR(20)) AS FONE2,\n"
+    "       CAST(SUBSTRING(DS_EMAIL FROM 1 FOR 60) AS VARCHAR(60)) AS EMAIL,\n"
+    "       CAST(DT_ANIVERSARIO AS VARCHAR(30)) AS DATANASC,\n"
+    "       CAST(NM_UF_CONSELHO AS VARCHAR(2)) AS EST_CRM,\n"
+    "       CAST(NULL AS INTEGER) AS MED_GEN_ID_ESPECIALIDADE,\n"
+    "       CAST(NULL AS INTEGER) AS MED_GEN_ID_BAIRRO,\n"
+    "       CAST(NULL AS INTEGER) AS MED_GEN_ID_CIDADE,\n"
+    "       CAST(NULL AS INTEGER) AS MED_GEN_ID_UF,\n"
+    "       CAST(NULL AS VARCHAR(4)) AS DDD,\n"
+    "       CAST(NULL AS VARCHAR(20)) AS FAX,\n"
+    "       CAST(NULL AS VARCHAR(100)) AS OBS,\n"
+    "       CAST(NULL AS INTEGER) AS MED_USR_ID_VISITADOR,\n"
+    "       CAST(NULL AS VARCHAR(14)) AS CPF,\n"
+    "       CAST(NULL AS VARCHAR(20)) AS RG,\n"
+    "       CAST(NULL AS INTEGER) AS MED_GEN_ID_UF_REGISTRO\n"
+    "  FROM T_MEDICO\n"
+    " ORDER BY CD_MEDICO";
+
+// The specialities of every physician at once, in the physicians' order:
+// walked beside qu_DadosMedico, since a query per physician reads the whole
+// table each time when CD_MEDICO has no index.
+inline constexpr const char* qu_DadosEspecialidadeMedico =
+    "SELECT CAST(CD_MEDICO AS INTEGER) AS COD_MEDICO,\n"
+    "       CAST(CD_ESPECIALIZACAO AS INTEGER) AS COD_ESPECIALID\n"
+    "  FROM T_MEDICO_ESPECIALIZACAO\n"
+    " WHERE CD_ESPECIALIZACAO IS NOT NULL\n"
+    " ORDER BY CD_MEDICO";
+
+// Every customer, active or not: the filter on ID_SITUACAO is left out.
+inline constexpr const char* qu_dadoscliente =
+    "SELECT c.CD_CLIENTE AS CLI_ID,\n"
+    "       c.NM_CLIENTE AS CLI_RAZAO,\n"
+    "       COALESCE(c1.NR_CPF, c2.NR_CNPJ) AS CLI_CPF_CNPJ,\n"
+    "       CAST(c1.NR_RG AS VARCHAR(20)) AS CLI_RG_IE,\n"
+    "       c.DS_ENDERECO AS CLI_ENDERECO,\n"
+    "       CAST(SUBSTRING(CAST(CAST(c.NR_CEP AS INTEGER) AS VARCHAR(11)) FROM 1 FOR 8)\n"
+    "            AS VARCHAR(8)) AS CLI_CEP,\n"
+    "       c.NR_TELEFONE AS CLI_FONE1,\n"
+    "       c.NR_TELEFONE_CELULAR AS CLI_FONE2,\n"
+    "       c.DS_OBSERVACOES AS CLI_OBS,\n"
+    "       CAST(SUBSTRING(c.NR_ENDERECO FROM 1 FOR 7) AS VARCHAR(7)) AS CLI_NUMERO,\n"
+    "       c.DS_COMPLEMENTO AS CLI_COMPLEMENTO,\n"
+    "       c.DT_NASCIMENTO AS DT_NASCIMENTO,\n"
+    "       c.DS_EMAIL AS DS_EMAIL,\n"
+    "       c.NM_BAIRRO AS BAIRRO,\n"
+    "       c.NM_CIDADE AS CIDADE,\n"
+    "       c.NM_UF AS UF\n"
+    "  FROM T_CLIENTE c\n"
+    "  LEFT JOIN T_CLIENTE_PES_FISICA c1 ON (c.CD_CLIENTE = c1.CD_CLIENTE)\n"
+    "  LEFT JOIN T_CLIENTE_PES_JURIDICA c2 ON (c.CD_CLIENTE = c2.CD_CLIENTE)\n"
+    " ORDER BY c.CD_CLIENTE";
+
+inline constexpr const char* qu_DadosPaciente =
+    "SELECT CD_PACIENTE AS IDPACIENTE,\n"
+    "       CD_CLIENTE AS CODIGOCLIENTE,\n"
+    "       CAST(SUBSTRING(NM_PACIENTE FROM 1 FOR 60) AS VARCHAR(60)) AS NOME,\n"
+    "       CAST(SUBSTRING(NM_PACIENTE FROM 1 FOR 30) AS VARCHAR(30)) AS NOMEROTULO,\n"
+    "       DT_NASCIMENTO AS DATANASCIMENTO,\n"
+    "       CASE ID_SEXO WHEN 'M' THEN 0 WHEN 'F' THEN 1 ELSE NULL END AS GENERO,\n"
+    "       NR_RG AS RG,\n"
+    "       NR_CPF AS CPFCNPJ\n"
+    "  FROM T_PACIENTE\n"
+    " WHERE ID_SITUACAO = 'A'\n"
+    " ORDER BY CD_CLIENTE";
+
 }  // namespace datamodules::base_origem

@@ -50,4 +50,251 @@ inline constexpr const char* kTiposForma[] = {
     "update data.formafarmaceutica set tipoforma = 7 where id_forma_farmaceutica in ('HP', 'PU')",
 };
 
+// Suppliers (qu_Fornecedor is opened only to append through us_Fornecedor)
+inline constexpr const char* qu_Fornecedor =
+    "select CODIGOFORNECEDOR, CODIGOCIDADE, CODIGOBAIRRO, NOMEFORNECEDOR, ENDERECOFORNECEDOR,\n"
+    "  NUMEROENDERECOFORNECEDOR, COMPLEMENTOFORNECEDOR, CEPFORNECEDOR, DDDFORNECEDOR,\n"
+    "  TELEFONEFORNECEDOR, FAXFORNECEDOR, EMAILFORNECEDOR, CONTATOFORNECEDOR, CNPJFORNECEDOR,\n"
+    "  IEFORNECEDOR, AGENCIAFORNECEDOR, CONTAFORNECEDOR, RESPONSAVELTECNICOFORNECEDOR,\n"
+    "  ALVARASANITARIOFORNECEDOR, AUTORIZACAOFUNCIONAMENTOFORNEC, AUTORIZACAOESPECIALFORNECEDOR,\n"
+    "  CODIGOBANCO, HOMEPAGEFORNECEDOR, TELEFONECONTATOFORNECEDOR, SIGLAESTADO,\n"
+    "  CADASTROFARMACIAFORNECEDOR, CPFFORNECEDOR, USUARIOFORNECEDOR, SENHAFORNECEDOR,\n"
+    "  HOSTFORNECEDOR\n"
+    "from fornecedor";
+inline constexpr const char* us_Fornecedor_Insert =
+    "insert into FORNECEDOR\n"
+    "  (CODIGOFORNECEDOR, CODIGOCIDADE, CODIGOBAIRRO, NOMEFORNECEDOR, ENDERECOFORNECEDOR,\n"
+    "   NUMEROENDERECOFORNECEDOR, COMPLEMENTOFORNECEDOR, CEPFORNECEDOR, DDDFORNECEDOR,\n"
+    "   TELEFONEFORNECEDOR, FAXFORNECEDOR, EMAILFORNECEDOR, CONTATOFORNECEDOR, CNPJFORNECEDOR,\n"
+    "   IEFORNECEDOR, AGENCIAFORNECEDOR, CONTAFORNECEDOR, RESPONSAVELTECNICOFORNECEDOR,\n"
+    "   ALVARASANITARIOFORNECEDOR, AUTORIZACAOFUNCIONAMENTOFORNEC, AUTORIZACAOESPECIALFORNECEDOR,\n"
+    "   CODIGOBANCO, HOMEPAGEFORNECEDOR, TELEFONECONTATOFORNECEDOR, SIGLAESTADO,\n"
+    "   CADASTROFARMACIAFORNECEDOR, CPFFORNECEDOR)\n"
+    "values\n"
+    "  (:CODIGOFORNECEDOR, :CODIGOCIDADE, :CODIGOBAIRRO, :NOMEFORNECEDOR, :ENDERECOFORNECEDOR,\n"
+    "   :NUMEROENDERECOFORNECEDOR, :COMPLEMENTOFORNECEDOR, :CEPFORNECEDOR, :DDDFORNECEDOR,\n"
+    "   :TELEFONEFORNECEDOR, :FAXFORNECEDOR, :EMAILFORNECEDOR, :CONTATOFORNECEDOR, :CNPJFORNECEDOR,\n"
+    "   :IEFORNECEDOR, :AGENCIAFORNECEDOR, :CONTAFORNECEDOR, :RESPONSAVELTECNICOFORNECEDOR,\n"
+    "   :ALVARASANITARIOFORNECEDOR, :AUTORIZACAOFUNCIONAMENTOFORNEC, :AUTORIZACAOESPECIALFORNECEDOR,\n"
+    "   :CODIGOBANCO, :HOMEPAGEFORNECEDOR, :TELEFONECONTATOFORNECEDOR, :SIGLAESTADO,\n"
+    "   :CADASTROFARMACIAFORNECEDOR, :CPFFORNECEDOR)";
+
+// Target products by the source product code (excipients, synonyms, product corrections)
+inline constexpr const char* qu_BuscaProduto2 =
+    "select codigogrupo, codigoproduto from produto\n"
+    "where codigoproduto =:vmi_codigoproduto";
+
+// Excipients (opened on the key 0, 0 and only appended to)
+inline constexpr const char* qu_ManutencaoProdutoExcipiente =
+    "select *\n"
+    "from EXCIPIENTE\n"
+    "where CODIGOGRUPO = :VMI_PARCODIGOGRUPO\n"
+    "and CODIGOPRODUTO = :VMI_PARCODIGOPRODUTO";
+inline constexpr const char* us_ProdutoExcipiente_Insert =
+    "insert into EXCIPIENTE\n"
+    "  (CODIGOGRUPO, CODIGOPRODUTO, CODIGOGRUPOEXCIPIENTE, CODIGOPRODUTOEXCIPIENTE,\n"
+    "   QUANTIDADEEXCIPIENTE, TIPOCALCULOEXCIPIENTE)\n"
+    "values\n"
+    "  (:CODIGOGRUPO, :CODIGOPRODUTO, :CODIGOGRUPOEXCIPIENTE, :CODIGOPRODUTOEXCIPIENTE,\n"
+    "   :QUANTIDADEEXCIPIENTE, :TIPOCALCULOEXCIPIENTE)";
+
+// Synonyms: qu_Sinonimo inserts each posted row at once. Only the columns the
+// routine sets are named, so the audit columns keep the target's defaults.
+inline constexpr const char* qu_Sinonimo =
+    "select *\n"
+    "from SINONIMO";
+inline constexpr const char* qu_Sinonimo_Insert =
+    "insert into SINONIMO\n"
+    "  (codigogrupo, codigoproduto, codigosinonimo, descricaosinonimo, descricaorotulosinonimo,\n"
+    "   fatorequivalenciasinonimo)\n"
+    "values\n"
+    "  (:codigogrupo, :codigoproduto, :codigosinonimo, :descricaosinonimo,\n"
+    "   :descricaorotulosinonimo, :fatorequivalenciasinonimo)";
+
+// Product corrections: the whole product row is read by its key; each
+// correction writes back, by the row's old key, only the columns it changes.
+// Writing back the others would pass their numeric values through floating
+// point and change them.
+inline constexpr const char* qu_ManutencaoProduto =
+    "select P.*, 0.0 AS VALORVENDAPRODUTO\n"
+    "from PRODUTO P\n"
+    "where CODIGOGRUPO = :VMI_PARCODIGOGRUPO\n"
+    "and CODIGOPRODUTO = :VMI_PARCODIGOPRODUTO";
+inline constexpr const char* us_Produto_DescricaoRotulo =
+    "update PRODUTO\n"
+    "set\n"
+    "  DESCRICAOROTULOPRODUTO = :DESCRICAOROTULOPRODUTO\n"
+    "where\n"
+    "  CODIGOGRUPO = :OLD_CODIGOGRUPO and\n"
+    "  CODIGOPRODUTO = :OLD_CODIGOPRODUTO ";
+inline constexpr const char* us_Produto_Descricao =
+    "update PRODUTO\n"
+    "set\n"
+    "  DESCRICAOPRODUTO = :DESCRICAOPRODUTO\n"
+    "where\n"
+    "  CODIGOGRUPO = :OLD_CODIGOGRUPO and\n"
+    "  CODIGOPRODUTO = :OLD_CODIGOPRODUTO ";
+inline constexpr const char* us_Produto_CustoVenda =
+    "update PRODUTO\n"
+    "set\n"
+    "  VALORCUSTOPRODUTO = :VALORCUSTOPRODUTO,\n"
+    "  CUSTOREFERENCIAPRODUTO = :CUSTOREFERENCIAPRODUTO,\n"
+    "  FATORREFERENCIAPRODUTO = :FATORREFERENCIAPRODUTO\n"
+    "where\n"
+    "  CODIGOGRUPO = :OLD_CODIGOGRUPO and\n"
+    "  CODIGOPRODUTO = :OLD_CODIGOPRODUTO ";
+inline constexpr const char* us_Produto_Referencia =
+    "update PRODUTO\n"
+    "set\n"
+    "  CUSTOREFERENCIAPRODUTO = :CUSTOREFERENCIAPRODUTO,\n"
+    "  FATORREFERENCIAPRODUTO = :FATORREFERENCIAPRODUTO\n"
+    "where\n"
+    "  CODIGOGRUPO = :OLD_CODIGOGRUPO and\n"
+    "  CODIGOPRODUTO = :OLD_CODIGOPRODUTO ";
+
+// Physicians, customers and patients. The look-ups the routines repeat per
+// record (physician, speciality, state, customer by source code, patient)
+// are answered from sets loaded once by the k... texts: nothing else
+// writes those tables during a run.
+inline constexpr const char* kSiglasEstado = "select SIGLAESTADO from ESTADO";
+inline constexpr const char* kCodigosEspecialidade = "select CODIGOESPECIALIDADE from ESPECIALIDADE";
+// A row these two inserts would have refused for a key it repeats is left
+// out by the server itself, as the routine leaves out a refused row, so a
+// batch holding one is not replayed row by row.
+inline constexpr const char* us_EspecialidadeInsercao =
+    "insert into ESPECIALIDADE (CODIGOESPECIALIDADE, DESCRICAOESPECIALIDADE)\n"
+    "values (:CODIGOESPECIALIDADE, :DESCRICAOESPECIALIDADE)\n"
+    "on conflict do nothing";
+inline constexpr const char* kCodigosMedico = "select codigomedico from medico";
+inline constexpr const char* us_MedicoInsercao =
+    "insert into MEDICO (CODIGOMEDICO, NOMEMEDICO, NOMEROTULOMEDICO, TIPOCRMEDICO,\n"
+    "  SIGLAESTADOCRMMEDICO, CRMMEDICO, ENDERECOMEDICO, CEPMEDICO, CODIGOBAIRRO, CODIGOCIDADE,\n"
+    "  SIGLAESTADO, EMAILMEDICO, DATAANIVERSARIOMEDICO, TELEFONEMEDICO)\n"
+    "values (:CODIGOMEDICO, :NOMEMEDICO, :NOMEROTULOMEDICO, :TIPOCRMEDICO,\n"
+    "  :SIGLAESTADOCRMMEDICO, :CRMMEDICO, :ENDERECOMEDICO, :CEPMEDICO, :CODIGOBAIRRO,\n"
+    "  :CODIGOCIDADE, :SIGLAESTADO, :EMAILMEDICO, :DATAANIVERSARIOMEDICO, :TELEFONEMEDICO)";
+inline constexpr const char* us_EspecialidadeMedicoInsercao =
+    "insert into ESPECIALIDADEMEDICO (CODIGOMEDICO, CODIGOESPECIALIDADE, CODIGOESPECIALIDADEMEDICO)\n"
+    "values (:CODIGOMEDICO, :CODIGOESPECIALIDADE, :CODIGOESPECIALIDADEMEDICO)\n"
+    "on conflict do nothing";
+
+inline constexpr const char* kAtributoCodigoClienteFc =
+    "select data.create_attribute_if_not_exists('data' , 'cliente' , 'CODIGOCLIENTEFC', "
+    "'integer');";
+inline constexpr const char* kProximoCliente =
+    "select max(codigocliente) proxcliente from cliente";
+inline constexpr const char* kCodigosClienteFc =
+    "select codigoclientefc from cliente where codigoclientefc is not null";
+inline constexpr const char* us_ClienteInsercao =
+    "insert into CLIENTE (CODIGOCLIENTE, CODIGOCLIENTEFC, NOMECLIENTE, NOMEROTULOCLIENTE,\n"
+    "  ENDERECOCLIENTE, COMPLEMENTOCLIENTE, NUMEROENDERECOCLIENTE, CEPCLIENTE, IE_ATIVO,\n"
+    "  CPFCNPJCLIENTE, RGCLIENTE, MENSAGEMVENDACLIENTE, CODIGOBAIRRO, CODIGOCIDADE, SIGLAESTADO,\n"
+    "  TELEFONECLIENTE, CELULARCLIENTE, DATANASCIMENTOCLIENTE, EMAILCLIENTE,\n"
+    "  NUMERODOCUMENTOCLIENTE, ORGAOEXPEDIDORCLIENTE, DATAEXPEDICAOCLIENTE, UFEXPEDIDORCLIENTE,\n"
+    "  GENERO)\n"
+    "values (:CODIGOCLIENTE, :CODIGOCLIENTEFC, :NOMECLIENTE, :NOMEROTULOCLIENTE,\n"
+    "  :ENDERECOCLIENTE, :COMPLEMENTOCLIENTE, :NUMEROENDERECOCLIENTE, :CEPCLIENTE, :IE_ATIVO,\n"
+    "  :CPFCNPJCLIENTE, :RGCLIENTE, :MENSAGEMVENDACLIENTE, :CODIGOBAIRRO, :CODIGOCIDADE,\n"
+    "  :SIGLAESTADO, :TELEFONECLIENTE, :CELULARCLIENTE, :DATANASCIMENTOCLIENTE, :EMAILCLIENTE,\n"
+    "  :NUMERODOCUMENTOCLIENTE, :ORGAOEXPEDIDORCLIENTE, :DATAEXPEDICAOCLIENTE,\n"
+    "  :UFEXPEDIDORCLIENTE, :GENERO)";
+
+// Target code of each migrated customer by its source code (qu_BuscaClienteFC).
+inline constexpr const char* kClientesPorCodigoFc =
+    "select codigoclientefc, codigocliente from cliente where codigoclientefc is not null";
+inline constexpr const char* kCodigosPaciente = "select idpaciente from data.paciente";
+inline constexpr const char* us_PacienteInsercao =
+    "insert into data.PACIENTE (IDPACIENTE, CODIGOCLIENTE, NOME, NOMEROTULO, NUMERODOCUMENTO,\n"
+    "  ORGAOEXPEDIDOR, DATAEXPEDICAO, DATANASCIMENTO, OBSERVACAO, RG, UFEXPEDIDOR, CPFCNPJ,\n"
+    "  GENERO, ACAO)\n"
+    "values (:IDPACIENTE, :CODIGOCLIENTE, :NOME, :NOMEROTULO, :NUMERODOCUMENTO,\n"
+    "  :ORGAOEXPEDIDOR, :DATAEXPEDICAO, :DATANASCIMENTO, :OBSERVACAO, :RG, :UFEXPEDIDOR,\n"
+    "  :CPFCNPJ, :GENERO, :ACAO)";
+inline constexpr const char* qu_BuscaClienteFC =
+    "select codigocliente from cliente where codigoclientefc = :codigoclientefc";
+inline constexpr const char* kPacientePorId =
+    "select idpaciente from paciente where idpaciente = :idpaciente limit 1";
+inline constexpr const char* kInserePacienteSemCliente =
+    "INSERT INTO PACIENTE (IDPACIENTE, NOME, NOMEROTULO, DATANASCIMENTO, RG, CPFCNPJ, GENERO)\n"
+    "VALUES (:IDPACIENTE, :NOME, :NOMEROTULO, :DATANASCIMENTO, :RG, :CPFCNPJ, :GENERO)";
+// The patient takes the customer's documents, birth date and gender.
+inline constexpr const char* kInserePacienteDoCliente =
+    "INSERT INTO PACIENTE (IDPACIENTE, CODIGOCLIENTE, NOME, NOMEROTULO, NUMERODOCUMENTO,\n"
+    "  ORGAOEXPEDIDOR, DATAEXPEDICAO, DATANASCIMENTO, OBSERVACAO, RG, UFEXPEDIDOR, CPFCNPJ,\n"
+    "  GENERO, ACAO)\n"
+    "select CAST(:IDPACIENTE AS INTEGER), C.CODIGOCLIENTE, CAST(:NOME AS VARCHAR(60)),\n"
+    "  CAST(:NOMEROTULO AS VARCHAR(30)), C.NUMERODOCUMENTOCLIENTE, C.ORGAOEXPEDIDORCLIENTE, \n"
+    "  C.DATAEXPEDICAOCLIENTE, C.DATANASCIMENTOCLIENTE, null, C.RGCLIENTE, C.UFEXPEDIDORCLIENTE, \n"
+    "  C.CPFCNPJCLIENTE, C.GENERO, null\n"
+    "from CLIENTE C where C.CODIGOCLIENTE = :CODIGOCLIENTE";
+
+// Products (migration): qu_Produto is opened on the key 0, 0 and only
+// appended to; the sequence value is taken in the insert itself, in the
+// order the rows are sent.
+inline constexpr const char* qu_Produto =
+    "select *\n"
+    "from PRODUTO\n"
+    "where CODIGOGRUPO = :VMI_PARCODIGOGRUPO\n"
+    "and CODIGOPRODUTO = :VMI_PARCODIGOPRODUTO";
+inline constexpr const char* us_Produto_Insert =
+    "insert into PRODUTO\n"
+    "  (IDPRODUTO, IDDCB, CODIGODCB, IDNCM, CODIGONCM, CLASSETERAPEUTICA, CODIGOBARRAPRODUTO,\n"
+    "   CODIGOCAS, CODIGOGRUPO, CODIGOPRODUTO, DESCRICAOPRODUTO, SIGLAUNIDADE,\n"
+    "   SIGLAUNIDADEESTOQUE, DOSEMAXIMAPRODUTO, VALORCUSTOPRODUTO, CUSTOREFERENCIAPRODUTO,\n"
+    "   FATORREFERENCIAPRODUTO, ULTIMACOMPRAPRODUTO, CODIGOFORNECEDOR, DESCRICAOROTULOPRODUTO,\n"
+    "   DENSIDADEPRODUTO, DILUICAOPRODUTO, FATORCORRECAOPRODUTO, SITUACAOTRIBUTARIAPRODUTO,\n"
+    "   ALIQUOTAICMSPRODUTO, INATIVOPRODUTO, OBSERVACAOPRODUTO, OBSERVACAOVENDAPRODUTO,\n"
+    "   FATORUIPRODUTO, CODIGOLISTACONTROLADO, CALCULOPRODUTO)\n"
+    "values\n"
+    "  (NEXTVAL('proximo_produto'), :IDDCB, :CODIGODCB, :IDNCM, :CODIGONCM, :CLASSETERAPEUTICA,\n"
+    "   :CODIGOBARRAPRODUTO, :CODIGOCAS, :CODIGOGRUPO, :CODIGOPRODUTO, :DESCRICAOPRODUTO,\n"
+    "   :SIGLAUNIDADE, :SIGLAUNIDADEESTOQUE, :DOSEMAXIMAPRODUTO, :VALORCUSTOPRODUTO,\n"
+    "   :CUSTOREFERENCIAPRODUTO, :FATORREFERENCIAPRODUTO, :ULTIMACOMPRAPRODUTO,\n"
+    "   :CODIGOFORNECEDOR, :DESCRICAOROTULOPRODUTO, :DENSIDADEPRODUTO, :DILUICAOPRODUTO,\n"
+    "   :FATORCORRECAOPRODUTO, :SITUACAOTRIBUTARIAPRODUTO, :ALIQUOTAICMSPRODUTO,\n"
+    "   :INATIVOPRODUTO, :OBSERVACAOPRODUTO, :OBSERVACAOVENDAPRODUTO, :FATORUIPRODUTO,\n"
+    "   :CODIGOLISTACONTROLADO, :CALCULOPRODUTO)";
+inline constexpr const char* kGruposSetor =
+    "SELECT codigogrupo, setorfc FROM grupo WHERE setorfc is not null";
+inline constexpr const char* kContaGrupoSetor =
+    "select count(*) as qtde from grupo where SETORFC like :VMS_SETOR";
+inline constexpr const char* kCodigoGrupoSetor =
+    "select codigogrupo from grupo where setorfc = :VMS_SETOR";
+inline constexpr const char* kInsereGrupoSetor =
+    "INSERT INTO GRUPO(DESCRICAOGRUPO, COMISSAOGRUPO, PERCENTUALDESCONTOGRUPO, TIPOGRUPO, "
+    "CODIGOGRUPO, SETORFC) \n"
+    "VALUES(:VMS_DESCRICAO,0, 0, 0, (SELECT NEXTVAL('PROXIMO_GRUPO')), :VMS_SETOR)";
+// DCB and NCM are read whole once: one round trip in place of one per code.
+inline constexpr const char* kTodosDcb = "select codigodcb, iddcb from dcb";
+inline constexpr const char* kTodosNcm = "select codigoncm, idncm from ncm";
+inline constexpr const char* qu_BuscaListaControlado =
+    "select CODIGOLISTACONTROLADO\n"
+    "from LISTACONTROLADO\n"
+    "where CODIGOLISTACONTROLADO = :VMS_PARCODIGOLISTACONTROLADO";
+inline constexpr const char* kContaCas =
+    "select count(*) as qtde from PRODUTO where CODIGOCAS = :VMS_CAS";
+inline constexpr const char* qu_BuscaUnd =
+    "select SIGLAUNIDADE\n"
+    "from UNIDADE\n"
+    "where SIGLAUNIDADE = :VMS_PARSIGLA";
+inline constexpr const char* qu_BuscaCnpj =
+    "select CODIGOFORNECEDOR\n"
+    "from FORNECEDOR\n"
+    "where  CNPJFORNECEDOR = :vms_parcnpj";
+// The target's cleaning of a batch of texts in one statement, each as the
+// single call would clean it.
+inline constexpr const char* kNormalizaTextos =
+    "select data.somente_caracteres_normais(t.texto, 0)\n"
+    "from unnest(CAST(:VMS_TEXTOS AS text[])) with ordinality as t(texto, n)\n"
+    "order by t.n";
+inline constexpr const char* qu_SqlProduto_Unidade =
+    "update produto set siglaunidade='mg'\n"
+    "where calculoproduto=1\n"
+    "and siglaunidade='g'\n"
+    "and dosemaximaproduto is null";
+inline constexpr const char* qu_ConsultaProduto =
+    "select codigogrupo, codigoproduto from produto\n"
+    "where codigogrupo =:vmi_parcodigogrupo";
+inline constexpr const char* qu_Commit = "commit work";
+
 }  // namespace datamodules::lumivar_pg

@@ -222,6 +222,7 @@ void PgConnection::Connect(const PgSettings& s) {
   add("dbname", s.database);
   add("user", s.user);
   add("password", s.password);
+  add("options", s.options);
   const std::string encoding = "WIN1252";
   const std::string app = "projetoimp";
   const std::string timeout = "15";

@@ -20,6 +20,7 @@ struct PgSettings {
   std::string database;
   std::string user;      // empty: the client's default (PGUSER, login name)
   std::string password;  // empty: PGPASSWORD or ~/.pgpass apply
+  std::string options;   // server options for the session ("-c name=value")
 };
 
 class PgConnection final : public Connection {

@@ -1,7 +1,15 @@
 #include "run/etapas.h"
 
+#include "migrations/acerto_produto.h"
+#include "migrations/cliente.h"
+#include "migrations/excipiente.h"
 #include "migrations/forma_farmaceutica.h"
+#include "migrations/fornecedor.h"
 #include "migrations/grupo.h"
+#include "migrations/medico.h"
+#include "migrations/paciente.h"
+#include "migrations/produto.h"
+#include "migrations/sinonimo.h"
 
 namespace run {
 
@@ -10,12 +18,12 @@ const std::vector<Etapa>& TabelaEtapas() {
   static const std::vector<Etapa> etapas = {
       {"cb_Grupo", 2, "Importar Grupo", {{"MigrarGrupo", migrations::MigrarGrupo}}},
       {"cb_GrupoAcabado", 2, "Importar Grupo Acabado", {{"MigrarGrupoAcabado", migrations::MigrarGrupoAcabado}}},
-      {"cb_Fornecedor", 12, "Importar Fornecedor", {{"MigrarFornecedor", nullptr}}},
-      {"cb_Produto", 3, "Importar Produto", {{"MigrarProduto", nullptr}}},
+      {"cb_Fornecedor", 12, "Importar Fornecedor", {{"MigrarFornecedor", migrations::MigrarFornecedor}}},
+      {"cb_Produto", 3, "Importar Produto", {{"MigrarProduto", migrations::MigrarProduto}}},
       {"cb_Acabado", 3, "Importar Produto Acabado", {{"MigrarProdutoAcabado", nullptr}}},
       {"cb_CodigoBarra", 3, "Importar Código Barras", {{"MigrarCodigoBarras", nullptr}}},
-      {"cb_Medico", 4, "Importar Medico", {{"MigrarMedico", nullptr}}},
-      {"cb_Cliente", 5, "Importar Cliente", {{"MigrarCliente", nullptr}, {"MigrarPaciente", nullptr}}},
+      {"cb_Medico", 4, "Importar Medico", {{"MigrarMedico", migrations::MigrarMedico}}},
+      {"cb_Cliente", 5, "Importar Cliente", {{"MigrarCliente", migrations::MigrarCliente}, {"MigrarPaciente", migrations::MigrarPaciente}}},
       {"cb_FormulaPadrao", 6, "Importar Formula Padrao", {{"MigrarFormulaPadrao", nullptr}}},
       {"cb_FormulaPadraoOficinais", 6, "Importar Formula Padrao Oficinais",
        {{"MigrarFormulaPadraoOficinais", nullptr}}},
@@ -29,15 +37,15 @@ const std::vector<Etapa>& TabelaEtapas() {
       {"cb_venda", 11, "Importar Venda", {{"MigrarVenda", nullptr}}},
       {"cb_Convenio", 13, "Importar Convenio", {{"MigrarConvenio", nullptr}}},
       {"cb_atualizapreco", 1, "Atualizar Valores", {{"AtualizarPrecos", nullptr}}},
-      {"cb_descricaorotulo", 14, "Acertar Descrição Rotulo", {{"AcertarDescricaoRotulo", nullptr}}},
-      {"cb_DescricaoProduto", 22, "Acertar Descrição Produto", {{"AcertarDescricaoProduto", nullptr}}},
-      {"cb_CustoVendaProduto", 22, "Acertar Custo/Venda Produto", {{"AcertarCustoVendaProduto", nullptr}}},
+      {"cb_descricaorotulo", 14, "Acertar Descrição Rotulo", {{"AcertarDescricaoRotulo", migrations::AcertarDescricaoRotulo}}},
+      {"cb_DescricaoProduto", 22, "Acertar Descrição Produto", {{"AcertarDescricaoProduto", migrations::AcertarDescricaoProduto}}},
+      {"cb_CustoVendaProduto", 22, "Acertar Custo/Venda Produto", {{"AcertarCustoVendaProduto", migrations::AcertarCustoVendaProduto}}},
       {"cb_estoqueminimo", 15, "Acertar Estoque Minimo", {{"AcertarEstoqueMinimo", nullptr}}},
       {"cb_incompatibilidade", 16, "Importar Incompatibilidade", {{"MigrarIncompatibilidade", nullptr}}},
-      {"cb_excipiente", 23, "Importar Excipiente", {{"MigrarExcipiente", nullptr}}},
+      {"cb_excipiente", 23, "Importar Excipiente", {{"MigrarExcipiente", migrations::MigrarExcipiente}}},
       {"cb_enderecoEntregaCliente", 17, "Importar Endereço Entrega Cliente",
        {{"MigrarEnderecoEntrega", nullptr}}},
-      {"cb_AcertaSinonimo", 18, "Acertar Sinonimos", {{"AcertarSinonimos", nullptr}}},
+      {"cb_AcertaSinonimo", 18, "Acertar Sinonimos", {{"AcertarSinonimos", migrations::AcertarSinonimos}}},
       {"cb_DefineLoteOrdem", 19, "Setar Lote em Ordem", {{"DefinirLoteEmOrdem", nullptr}}},
       {"cb_LoteUso", 20, "Setar Lote em Uso", {{"DefinirLoteEmUso", nullptr}}},
   };

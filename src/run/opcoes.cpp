@@ -20,26 +20,41 @@ void PrimeiroCodigo(db::Query& q, const char* parametro, const char* valor,
   if (!q.Eof()) p.DefinirCampo(campo, q.Field("codigogrupo").AsString());
 }
 
+// The look-up's level stays open for a later commit to close; if the
+// look-up fails it is rolled back at once, so an aborted server
+// transaction never reaches the run.
+template <typename Corpo>
+void EmNivelAberto(db::PgConnection& destino, Corpo corpo) {
+  destino.StartTransaction();
+  try {
+    corpo();
+  } catch (...) {
+    destino.Rollback();
+    throw;
+  }
+}
+
 }  // namespace
 
 void PreencherGruposProduto(ParametrosExecucao& p, db::PgConnection& destino) {
   db::Query q(destino, "select codigogrupo from data.grupo\nwhere setorfc = :setorfc");
-  // The look-up opens a level that a later commit closes.
-  destino.StartTransaction();
-  PrimeiroCodigo(q, "setorfc", "M", p, "edt_MP");
-  PrimeiroCodigo(q, "setorfc", "E", p, "edt_EB");
-  PrimeiroCodigo(q, "setorfc", "R", p, "edt_RE");
+  EmNivelAberto(destino, [&] {
+    PrimeiroCodigo(q, "setorfc", "M", p, "edt_MP");
+    PrimeiroCodigo(q, "setorfc", "E", p, "edt_EB");
+    PrimeiroCodigo(q, "setorfc", "R", p, "edt_RE");
+  });
 }
 
 void PreencherGruposFormula(ParametrosExecucao& p, db::PgConnection& destino) {
   db::Query q(destino, "select codigogrupo from data.grupo\nwhere tipogrupo = :tipogrupo\norder by 1");
-  destino.StartTransaction();
-  PrimeiroCodigo(q, "tipogrupo", "0", p, "ed_GrupoMateriaPrima");
-  PrimeiroCodigo(q, "tipogrupo", "1", p, "ed_GrupoSemiAcabado");
-  q.SetSql(
-      "select codigogrupo from data.grupo\nwhere tipogrupo = :tipogrupo\n"
-      "and upper(descricaogrupo) like '%EXCIPIENTE%'");
-  PrimeiroCodigo(q, "tipogrupo", "0", p, "ed_GrupoBaseExcipiente");
+  EmNivelAberto(destino, [&] {
+    PrimeiroCodigo(q, "tipogrupo", "0", p, "ed_GrupoMateriaPrima");
+    PrimeiroCodigo(q, "tipogrupo", "1", p, "ed_GrupoSemiAcabado");
+    q.SetSql(
+        "select codigogrupo from data.grupo\nwhere tipogrupo = :tipogrupo\n"
+        "and upper(descricaogrupo) like '%EXCIPIENTE%'");
+    PrimeiroCodigo(q, "tipogrupo", "0", p, "ed_GrupoBaseExcipiente");
+  });
 }
 
 void MarcarOpcao(ParametrosExecucao& p, const std::string& caixa, bool marcado,

@@ -82,6 +82,10 @@ db::PgSettings ParametrosDestino(const Configuracao& c) {
   s.database = c.destino.banco;
   s.user = c.destino.usuario;
   s.password = c.destino.senha;
+  // The run sets the search path inside a transaction; as the session's own
+  // setting it also survives a rollback of that transaction, which would
+  // otherwise leave every later statement looking outside "data".
+  s.options = "-c search_path=data";
   return s;
 }
 

@@ -112,6 +112,18 @@ TEST_F(CliTest, ARunWithNoOptionPreparesTheTargetAndIsRefused) {
   EXPECT_EQ(std::filesystem::file_size(dir_.path() / "InfoMigracao.log"), 0u);
 }
 
+TEST_F(CliTest, AFailedStepDoesNotStopTheNextOnAPreparedTarget) {
+  ConfigBoa();
+  ASSERT_EQ(Rodar("--run chkValidaDependencia").status, 0);  // prepares the target
+  db_.Exec("ALTER TABLE grupo ADD setorfc varchar(5); "
+           "ALTER TABLE grupo ADD CONSTRAINT nenhum CHECK (false) NOT VALID");
+  const Saida s = Rodar("--run cb_formafarmaceutica,cb_Grupo");
+  EXPECT_EQ(s.status, 1) << s.erro;
+  EXPECT_NE(s.erro.find("ERRO AO IMPORTAR GRUPOS !"), std::string::npos) << s.erro;
+  EXPECT_EQ(s.erro.find("ERRO AO MIGRAR FORMA"), std::string::npos) << s.erro;
+  EXPECT_NE(db_.Scalar("select count(*) from formafarmaceutica"), "0");
+}
+
 TEST_F(CliTest, HelpPrintsTheContract) {
   const std::string cmd = std::string("'") + PROJETOIMP_BIN + "' --help > '" +
                           (dir_.path() / "out.txt").string() + "'";

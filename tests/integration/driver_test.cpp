@@ -5,9 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "db/error.h"
 #include "db/query.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
+#include "run/opcoes.h"
 #include "support/test_env.h"
 
 namespace {
@@ -173,6 +175,20 @@ TEST_F(DriverTest, WritesOfARunAreDurableWhenItEndsEvenWithLevelsLeftOpen) {
   EXPECT_EQ(destino_.depth(), 0);
   // Seen from another connection while this one is still open.
   EXPECT_EQ(db_.Scalar("SELECT count(*) FROM teste"), "1");
+}
+
+TEST_F(DriverTest, AFailedOptionLookUpLeavesTheBoxTickedAndNoBrokenTransaction) {
+  // A fresh target has no SETORFC column before groups are migrated.
+  EXPECT_THROW(run::MarcarOpcao(parametros_, "cb_Produto", true, destino_), db::Error);
+  EXPECT_TRUE(parametros_.Marcado("cb_Produto"));
+  EXPECT_EQ(destino_.depth(), 0);
+  EXPECT_FALSE(destino_.ServerTransactionFailed());
+  db_.Exec("ALTER TABLE grupo ADD setorfc varchar(5); "
+           "INSERT INTO grupo (codigogrupo, descricaogrupo, tipogrupo, setorfc) VALUES (8, 'MP', 0, 'M')");
+  run::MarcarOpcao(parametros_, "cb_Produto", true, destino_);
+  EXPECT_EQ(parametros_.Campo("edt_MP"), "8");
+  EXPECT_EQ(parametros_.Campo("edt_EB"), "");
+  EXPECT_EQ(destino_.depth(), 1);  // left for a later commit to close
 }
 
 }  // namespace

@@ -1,0 +1,320 @@
+#include "migrations/cliente.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "datamodules/base_origem.h"
+#include "datamodules/lumivar_pg.h"
+#include "db/dataset.h"
+#include "db/encoding.h"
+#include "db/error.h"
+#include "db/named_params.h"
+#include "db/query.h"
+#include "migrations/rotina.h"
+#include "run/controle_migracao.h"
+#include "run/log_migracao.h"
+#include "services/buscas.h"
+#include "services/codigos.h"
+#include "services/texto.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+
+namespace {
+
+constexpr const char* kCommitWork = "commit work";
+constexpr std::int64_t kRegistrosPorCommit = 1000;  // a commit after every 1001 records
+
+// Runs `envio` so that a refusal undoes only what it sent: inside a
+// savepoint when the server has a transaction open (the refusal would abort
+// it), else inside a transaction of its own. A single statement outside a
+// transaction needs no wrapper.
+template <typename F>
+void EmBloco(db::PgConnection& destino, bool unico, F envio) {
+  const bool aninhado = destino.ServerInTransaction();
+  if (unico && !aninhado) {
+    envio();
+    return;
+  }
+  destino.ExecuteDirect(aninhado ? "SAVEPOINT projetoimp_lote" : "BEGIN");
+  try {
+    envio();
+  } catch (const db::Error&) {
+    destino.ExecuteDirect(aninhado ? "ROLLBACK TO SAVEPOINT projetoimp_lote; "
+                                     "RELEASE SAVEPOINT projetoimp_lote"
+                                   : "ROLLBACK");
+    throw;
+  }
+  destino.ExecuteDirect(aninhado ? "RELEASE SAVEPOINT projetoimp_lote" : "COMMIT");
+}
+
+}  // namespace
+
+InsercoesPendentes::InsercoesPendentes(db::PgConnection& destino, const std::string& sql,
+                                       Recusa recusa)
+    : destino_(destino), insercao_(destino.Prepare(sql)), recusa_(recusa) {
+  const auto& nomes = insercao_->param_names();
+  for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.emplace(nomes[i], i);
+}
+
+void InsercoesPendentes::Nova(std::string chave) {
+  linhas_.emplace_back(posicao_.size());
+  chaves_.push_back(std::move(chave));
+}
+
+void InsercoesPendentes::Definir(std::string_view parametro, db::Value valor) {
+  auto it = posicao_.find(db::UpperAscii(parametro));
+  if (it == posicao_.end()) {
+    throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
+  }
+  linhas_.back()[it->second] = std::move(valor);
+}
+
+void InsercoesPendentes::Descartar(std::size_t primeira) {
+  if (primeira >= linhas_.size()) return;
+  linhas_.resize(primeira);
+  chaves_.resize(primeira);
+}
+
+void InsercoesPendentes::Aplicar() {
+  aceitas_ = 0;
+  if (linhas_.empty()) return;
+  for (int tentativa = 0;; ++tentativa) {
+    try {
+      EmBloco(destino_, false, [this] { insercao_->ExecuteMany(linhas_); });
+      aceitas_ = linhas_.size();
+      Descartar(0);
+      return;
+    } catch (const db::Error& e) {
+      if (!db::IsLockConflict(e) || tentativa >= db::Dataset::kLockRetries) break;
+      std::this_thread::sleep_for(db::Dataset::kLockWait);
+    }
+  }
+  auto linhas = std::move(linhas_);
+  auto chaves = std::move(chaves_);
+  linhas_.clear();
+  chaves_.clear();
+  UmaAUma(std::move(linhas), std::move(chaves));
+}
+
+void InsercoesPendentes::UmaAUma(std::vector<std::vector<db::Value>> linhas,
+                                 std::vector<std::string> chaves) {
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    try {
+      EmBloco(destino_, true, [&] { insercao_->Execute(linhas[i]); });
+      ++aceitas_;
+    } catch (const db::Error& e) {
+      if (recusa_ == Recusa::kIgnora) continue;
+      db::Rethrow(e, chaves[i]);
+    }
+  }
+}
+
+void GuardarGravadosAoFalhar(db::PgConnection& destino, const std::function<void()>& laco,
+                             const std::function<void()>& enviar) {
+  try {
+    laco();
+  } catch (const std::exception& falha) {
+    try {
+      if (destino.ServerTransactionFailed()) destino.ExecuteDirect("ROLLBACK");
+      enviar();
+      destino.ExecuteDirect(kCommitWork);
+    } catch (const std::exception& outra) {
+      // Both are reported: the failure, and that rows before it were lost.
+      throw db::Error(std::string(falha.what()) + "\n" + outra.what());
+    }
+    throw;
+  }
+}
+
+std::unordered_set<std::int64_t> CarregarCodigos(db::PgConnection& destino, const char* sql) {
+  std::unordered_set<std::int64_t> codigos;
+  db::Query q(destino, sql);
+  for (q.Open(); !q.Eof(); q.Next()) codigos.insert(q.FieldAt(0).AsInteger());
+  return codigos;
+}
+
+std::unordered_set<std::string> CarregarSiglasEstado(db::PgConnection& destino) {
+  std::unordered_set<std::string> siglas;
+  db::Query q(destino, pg::kSiglasEstado);
+  for (q.Open(); !q.Eof(); q.Next()) siglas.insert(q.FieldAt(0).AsString());
+  return siglas;
+}
+
+std::string ValorReinicio(std::int64_t maior_codigo, std::int64_t processados) {
+  if (processados == 0 && maior_codigo > 0) return std::to_string(maior_codigo + 1);
+  return std::to_string(maior_codigo + processados);
+}
+
+namespace {
+
+std::string Aparado(const db::Value& v, std::size_t largura) {
+  return db::Utf8Left(services::Aparar(v.AsString()), largura);
+}
+
+std::string SemBarrasInvertidas(std::string texto) {
+  std::erase(texto, '\\');
+  return texto;
+}
+
+// One run of MigrarCliente from the record count on.
+class MigracaoCliente {
+ public:
+  MigracaoCliente(run::ContextoExecucao& ctx, db::Query& origem, services::BuscasDestino& buscas,
+                  std::int64_t maior_bairro, std::int64_t maior_cidade)
+      : ctx_(ctx),
+        destino_(ctx.destino),
+        origem_(origem),
+        buscas_(buscas),
+        contador_bairro_(maior_bairro),
+        contador_cidade_(maior_cidade),
+        clientes_(destino_, pg::us_ClienteInsercao, InsercoesPendentes::Recusa::kInterrompe) {}
+
+  void Executar() {
+    std::int64_t total = 0;
+    try {
+      total = origem_.RecordCount();
+    } catch (const std::exception&) {
+      // An unreadable count only leaves the progress without a total.
+    }
+    ctx_.ui.IniciarEtapa("Importar Clientes", std::to_string(total));
+    GuardarGravadosAoFalhar(
+        destino_, [this] { Percorrer(); }, [this] { clientes_.Aplicar(); });
+    ctx_.ui.ConcluirEtapa();
+    services::ReiniciarSequencia(
+        destino_, ctx_.ui, "PROXIMO_CLIENTE",
+        ValorReinicio(services::ProximoCodigo(destino_, ctx_.ui, "CLIENTE", "CODIGOCLIENTE"),
+                      processados_));
+    ctx_.log.RegistrarLog("Migrar Clientes",
+                          LinhaContagem("Clientes Encontrados: ", total, processados_));
+    ctx_.controle.MarcarImportado(5);
+  }
+
+ private:
+  void Percorrer() {
+    migrados_ = CarregarCodigos(destino_, pg::kCodigosClienteFc);
+    siglas_ = CarregarSiglasEstado(destino_);
+    {
+      // The highest code is read once: every later code is one this routine
+      // gave, since nothing else writes CLIENTE during the run.
+      db::Query maior(destino_, pg::kProximoCliente);
+      maior.Open();
+      ultimo_codigo_ = maior.Eof() ? 0 : maior.FieldAt(0).AsInteger();
+    }
+    std::int64_t lote = 0;
+    while (!origem_.Eof()) {
+      ++lote;
+      ctx_.ui.ProcessarEventos();
+      const std::int64_t id = origem_.Field("CLI_ID").AsInteger();
+      if (!migrados_.contains(id)) {
+        Gravar(id);
+        migrados_.insert(id);
+      }
+      ctx_.ui.AtualizarRegistro(++processados_);
+      origem_.Next();
+      if (lote > kRegistrosPorCommit) {
+        Confirmar();
+        lote = 0;
+      }
+    }
+    if (lote > 0) Confirmar();
+  }
+
+  void Confirmar() {
+    clientes_.Aplicar();
+    destino_.ExecuteDirect(kCommitWork);
+  }
+
+  // A neighbourhood or city just created was committed at once, and with it
+  // every customer before this one: send those and commit them too.
+  void AposCriar(std::int64_t antes, std::int64_t depois) {
+    if (antes != depois) Confirmar();
+  }
+
+  void Gravar(std::int64_t id) {
+    const auto& f = [this](const char* nome) -> const db::Value& { return origem_.Field(nome); };
+    // Neighbourhood and city first: creating one is a commit point, which
+    // sends the rows held before this customer's.
+    db::Value bairro_codigo;
+    if (const auto& bairro = f("BAIRRO"); !bairro.IsNull()) {
+      const std::int64_t antes = contador_bairro_;
+      bairro_codigo = buscas_.BuscarOuCriarBairro(bairro.AsString(), contador_bairro_);
+      AposCriar(antes, contador_bairro_);
+    }
+    db::Value cidade_codigo;
+    if (const auto& cidade = f("CIDADE"); !cidade.IsNull()) {
+      const std::int64_t antes = contador_cidade_;
+      cidade_codigo = buscas_.BuscarOuCriarCidade(cidade.AsString(), contador_cidade_);
+      AposCriar(antes, contador_cidade_);
+    }
+    const std::string nome = db::Utf8Left(
+        services::NormalizarTexto(destino_, services::Aparar(f("CLI_RAZAO").AsString()), 0), 50);
+    // From here nothing reads the target: a row held is always whole.
+    clientes_.Nova("Cliente " + std::to_string(id));
+    clientes_.Definir("CODIGOCLIENTE", ++ultimo_codigo_);
+    clientes_.Definir("CODIGOCLIENTEFC", id);
+    clientes_.Definir("NOMECLIENTE", nome);
+    clientes_.Definir("NOMEROTULOCLIENTE", db::Utf8Left(services::Aparar(nome), 30));
+    clientes_.Definir("ENDERECOCLIENTE", Aparado(f("CLI_ENDERECO"), 50));
+    clientes_.Definir("COMPLEMENTOCLIENTE", Aparado(f("CLI_COMPLEMENTO"), 20));
+    clientes_.Definir("NUMEROENDERECOCLIENTE", Aparado(f("CLI_NUMERO"), 7));
+    clientes_.Definir("CEPCLIENTE", db::Utf8Left(f("CLI_CEP").AsString(), 8));
+    clientes_.Definir("IE_ATIVO", "A");
+    if (const auto& doc = f("CLI_CPF_CNPJ"); !doc.IsNull()) {
+      // The source number as plain digits: a leading zero is already gone.
+      clientes_.Definir("CPFCNPJCLIENTE", db::Utf8Left(std::to_string(doc.AsInteger()), 18));
+    }
+    if (const auto& rg = f("CLI_RG_IE"); !rg.IsNull()) {
+      clientes_.Definir("RGCLIENTE", SemBarrasInvertidas(Aparado(rg, 20)));
+    }
+    if (const auto& obs = f("CLI_OBS"); !obs.IsNull()) {
+      clientes_.Definir("MENSAGEMVENDACLIENTE", db::Utf8Left(obs.AsString(), 100));
+    }
+    clientes_.Definir("CODIGOBAIRRO", bairro_codigo);
+    clientes_.Definir("CODIGOCIDADE", cidade_codigo);
+    if (const auto& uf = f("UF"); !uf.IsNull()) {
+      const std::string sigla = uf.AsString();
+      if (siglas_.contains(services::FormaNoDestino(sigla))) {
+        clientes_.Definir("SIGLAESTADO", sigla);
+      }
+    }
+    clientes_.Definir("TELEFONECLIENTE", db::Utf8Left(f("CLI_FONE1").AsString(), 20));
+    clientes_.Definir("CELULARCLIENTE", db::Utf8Left(f("CLI_FONE2").AsString(), 20));
+    clientes_.Definir("DATANASCIMENTOCLIENTE", db::DateOrZero(f("DT_NASCIMENTO")));
+    clientes_.Definir("EMAILCLIENTE", db::Utf8Left(f("DS_EMAIL").AsString(), 60));
+  }
+
+  run::ContextoExecucao& ctx_;
+  db::PgConnection& destino_;
+  db::Query& origem_;
+  services::BuscasDestino& buscas_;
+  std::int64_t contador_bairro_;
+  std::int64_t contador_cidade_;
+  InsercoesPendentes clientes_;
+  std::unordered_set<std::int64_t> migrados_;  // CODIGOCLIENTEFC in CLIENTE
+  std::unordered_set<std::string> siglas_;
+  std::int64_t ultimo_codigo_ = 0;
+  std::int64_t processados_ = 0;
+};
+
+}  // namespace
+
+void MigrarCliente(run::ContextoExecucao& ctx) {
+  // The column, the counters and the source query come before the routine's
+  // own handler: an error there ends the run.
+  auto& destino = ctx.destino;
+  destino.ExecuteDirect(pg::kAtributoCodigoClienteFc);
+  services::BuscasDestino buscas(destino);
+  const std::int64_t maior_bairro = buscas.MaiorCodigoBairro();
+  const std::int64_t maior_cidade = buscas.MaiorCodigoCidade();
+  db::Query origem(ctx.origem, datamodules::base_origem::qu_dadoscliente);
+  {
+    services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
+    origem.Open();
+  }
+  ExecutarRotina(ctx, {"Migrar Clientes", "Erro ao importar clientes!\n"}, [&](bool&) {
+    MigracaoCliente(ctx, origem, buscas, maior_bairro, maior_cidade).Executar();
+  });
+}
+
+}  // namespace migrations

@@ -1,0 +1,10 @@
+#pragma once
+#include "run/contexto.h"
+
+namespace migrations {
+
+// The source's raw material / excipient pairs become EXCIPIENTE rows between
+// the target products that carry the two source product codes.
+void MigrarExcipiente(run::ContextoExecucao& ctx);
+
+}  // namespace migrations

@@ -1,0 +1,163 @@
+#include "migrations/paciente.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "datamodules/base_origem.h"
+#include "datamodules/lumivar_pg.h"
+#include "db/encoding.h"
+#include "db/query.h"
+#include "migrations/cliente.h"
+#include "migrations/rotina.h"
+#include "run/log_migracao.h"
+#include "services/codigos.h"
+#include "services/texto.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+
+namespace {
+
+constexpr const char* kCommitWork = "commit work";
+constexpr std::int64_t kRegistrosPorCommit = 1000;  // a commit after every 1001 records
+
+// One run of MigrarPaciente from the record count on.
+class MigracaoPaciente {
+ public:
+  MigracaoPaciente(run::ContextoExecucao& ctx, db::Query& origem)
+      : ctx_(ctx),
+        destino_(ctx.destino),
+        origem_(origem),
+        pacientes_(destino_, pg::us_PacienteInsercao, InsercoesPendentes::Recusa::kInterrompe) {}
+
+  void Executar() {
+    const std::int64_t total = origem_.RecordCount();
+    ctx_.ui.IniciarEtapa("Importar Paciente", std::to_string(total));
+    GuardarGravadosAoFalhar(
+        destino_, [this] { Percorrer(); }, [this] { pacientes_.Aplicar(); });
+    ctx_.ui.ConcluirEtapa();
+    services::ReiniciarSequencia(
+        destino_, ctx_.ui, "PROXIMO_PACIENTE",
+        ValorReinicio(services::ProximoCodigo(destino_, ctx_.ui, "PACIENTE", "IDPACIENTE"),
+                      processados_));
+    ctx_.log.RegistrarLog("Migrar Pacientes",
+                          LinhaContagem("Pacientes Encontrados: ", total, processados_));
+  }
+
+ private:
+  void CarregarClientes() {
+    db::Query q(destino_, pg::kClientesPorCodigoFc);
+    // Several customers under one source code: the first the server gives.
+    for (q.Open(); !q.Eof(); q.Next()) {
+      clientes_.emplace(q.FieldAt(0).AsInteger(), q.FieldAt(1).AsInteger());
+    }
+  }
+
+  void Percorrer() {
+    CarregarClientes();
+    existentes_ = CarregarCodigos(destino_, pg::kCodigosPaciente);
+    std::int64_t lote = 0;
+    while (!origem_.Eof()) {
+      ctx_.ui.ProcessarEventos();
+      const auto& cliente_fc = origem_.Field("CODIGOCLIENTE");
+      const auto cliente =
+          cliente_fc.IsNull() ? clientes_.end() : clientes_.find(cliente_fc.AsInteger());
+      const std::int64_t id = origem_.Field("IDPACIENTE").AsInteger();
+      if (cliente != clientes_.end() && !existentes_.contains(id)) {
+        Gravar(id, cliente->second);
+        existentes_.insert(id);
+      }
+      ctx_.ui.AtualizarRegistro(++processados_);
+      origem_.Next();
+      if (++lote > kRegistrosPorCommit) {
+        Confirmar();
+        lote = 0;
+      }
+    }
+    if (lote > 0) Confirmar();
+  }
+
+  void Confirmar() {
+    pacientes_.Aplicar();
+    destino_.ExecuteDirect(kCommitWork);
+  }
+
+  void Gravar(std::int64_t id, std::int64_t codigo_cliente) {
+    const std::string nome_lido = services::Aparar(origem_.Field("NOME").AsString());
+    const std::string rotulo_lido = services::Aparar(origem_.Field("NOMEROTULO").AsString());
+    const std::string nome = services::SomenteCaracteresNormais(destino_, nome_lido);
+    // A name of up to 30 characters is its own label: the same text cleans
+    // the same way, so it is not sent twice.
+    const std::string rotulo =
+        rotulo_lido == nome_lido ? nome : services::SomenteCaracteresNormais(destino_, rotulo_lido);
+    const auto& cpf = origem_.Field("CPFCNPJ");
+    pacientes_.Nova("Paciente " + std::to_string(id));
+    pacientes_.Definir("IDPACIENTE", id);
+    pacientes_.Definir("CODIGOCLIENTE", codigo_cliente);
+    pacientes_.Definir("NOME", db::Utf8Left(nome, 60));
+    pacientes_.Definir("NOMEROTULO", db::Utf8Left(rotulo, 30));
+    if (!cpf.IsNull()) pacientes_.Definir("CPFCNPJ", db::Utf8Left(cpf.AsString(), 18));
+    pacientes_.Definir("DATANASCIMENTO", db::DateOrZero(origem_.Field("DATANASCIMENTO")));
+  }
+
+  run::ContextoExecucao& ctx_;
+  db::PgConnection& destino_;
+  db::Query& origem_;
+  InsercoesPendentes pacientes_;
+  std::unordered_map<std::int64_t, std::int64_t> clientes_;  // CODIGOCLIENTEFC -> CODIGOCLIENTE
+  std::unordered_set<std::int64_t> existentes_;              // IDPACIENTE in PACIENTE
+  std::int64_t processados_ = 0;
+};
+
+}  // namespace
+
+void MigrarPaciente(run::ContextoExecucao& ctx) {
+  // Opening the source comes before the routine's own handler: an error
+  // there ends the run.
+  db::Query origem(ctx.origem, datamodules::base_origem::qu_DadosPaciente);
+  {
+    services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
+    origem.Open();
+  }
+  ExecutarRotina(ctx, {"Migrar Pacientes", "Erro ao importar pacientes!\n"},
+                 [&](bool&) { MigracaoPaciente(ctx, origem).Executar(); });
+}
+
+std::int64_t GarantirPaciente(db::PgConnection& destino, std::int64_t id_paciente,
+                              std::int64_t codigo_cliente_fc, const std::string& nome,
+                              const std::string& nome_rotulo, const db::DateTime& data_nascimento,
+                              std::int64_t genero, const std::string& rg,
+                              const std::string& cpf_cnpj) {
+  // The patient is looked up first: when it exists, the customer is not
+  // needed and the sale pays one round trip.
+  {
+    db::Query paciente(destino, pg::kPacientePorId);
+    paciente.SetParam("idpaciente", id_paciente);
+    paciente.Open();
+    if (!paciente.Eof()) return paciente.FieldAt(0).AsInteger();
+  }
+  db::Query cliente(destino, pg::qu_BuscaClienteFC);
+  cliente.SetParam("codigoclientefc", codigo_cliente_fc);
+  cliente.Open();
+  if (cliente.Eof()) {
+    db::Query ins(destino, pg::kInserePacienteSemCliente);
+    ins.SetParam("IDPACIENTE", id_paciente);
+    ins.SetParam("NOME", db::Utf8Left(nome, 60));
+    ins.SetParam("NOMEROTULO", db::Utf8Left(nome_rotulo, 30));
+    ins.SetParam("DATANASCIMENTO", data_nascimento);
+    ins.SetParam("RG", rg);
+    ins.SetParam("CPFCNPJ", cpf_cnpj);
+    ins.SetParam("GENERO", genero);
+    ins.ExecSql();
+  } else {
+    db::Query ins(destino, pg::kInserePacienteDoCliente);
+    ins.SetParam("IDPACIENTE", id_paciente);
+    ins.SetParam("NOME", db::Utf8Left(nome, 60));
+    ins.SetParam("NOMEROTULO", db::Utf8Left(nome_rotulo, 30));
+    ins.SetParam("CODIGOCLIENTE", cliente.FieldAt(0).AsInteger());
+    ins.ExecSql();
+  }
+  return id_paciente;
+}
+
+}  // namespace migrations

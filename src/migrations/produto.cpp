@@ -1,0 +1,309 @@
+#include "migrations/produto.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+
+#include "datamodules/base_origem.h"
+#include "datamodules/lumivar_pg.h"
+#include "db/encoding.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "migrations/produto_buscas.h"
+#include "migrations/produto_lote.h"
+#include "migrations/produto_regras.h"
+#include "migrations/rotina.h"
+#include "run/controle_migracao.h"
+#include "run/log_migracao.h"
+#include "services/codigos.h"
+#include "services/texto.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+namespace origem = datamodules::base_origem;
+using produto::BuscasProduto;
+using produto::LinhaProduto;
+using produto::LoteProdutos;
+
+namespace {
+
+constexpr const char* kSemGrupos =
+    "Nenhum grupo foi localizado!\r\n"
+    "Para continuar a importação cadastre as referências dos grupos na tabela GRUPO do "
+    "kalendrium.";
+constexpr const char* kArquivoVerificar = "VERIFICAR.TXT";
+constexpr const char* kCarregando = "Carregando dados...";
+constexpr std::int64_t kTamanhoLote = 1000;
+
+struct Cotacoes {
+  double dolar = 1;
+  double paralelo = 1;
+};
+
+// A field's text when it is not null and not blank once trimmed.
+std::optional<std::string> TextoPreenchido(const db::Value& v) {
+  if (v.IsNull()) return std::nullopt;
+  std::string t = services::Aparar(v.AsString());
+  if (t.empty()) return std::nullopt;
+  return t;
+}
+
+std::optional<std::string> TextoOuNulo(const db::Value& v) {
+  if (v.IsNull()) return std::nullopt;
+  return v.AsString();
+}
+
+// A price field; one that cannot be read is not a number, which rounding
+// turns into 0.
+double LerPreco(const db::Value& v) {
+  try {
+    return v.AsFloat();
+  } catch (const db::ConversionError&) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+double LerAliquota(const db::Value& v) {
+  try {
+    return v.AsFloat();
+  } catch (const db::ConversionError&) {
+    return 0;
+  }
+}
+
+// The row of one source product, column by column in the order the target
+// row is filled: the check line is taken from the values already set.
+class MontagemProduto {
+ public:
+  MontagemProduto(const db::Query& src, BuscasProduto& buscas, LoteProdutos& lote,
+                  const Cotacoes& cotacoes, char separador)
+      : src_(src), buscas_(buscas), lote_(lote), cotacoes_(cotacoes), separador_(separador) {}
+
+  // Returns the product's group code.
+  std::int64_t Montar(LinhaProduto& linha) {
+    campos_ = &linha.campos;
+    Classificacoes();
+    const std::int64_t grupo =
+        buscas_.GrupoDoSetor(src_.Field("GRUPO").AsInteger(), [this] { lote_.Gravar(); });
+    Set("CODIGOGRUPO", grupo);
+    const std::int64_t codigo = src_.Field("CDPRO").AsInteger();
+    Set("CODIGOPRODUTO", codigo);
+    const std::string descricao = db::Utf8Left(src_.Field("DESCR").AsString(), 50);
+    Set("DESCRICAOPRODUTO", TextoOuNulo(src_.Field("DESCR")) ? db::Value(descricao) : db::Value());
+    UnidadesEPrecos();
+    Set("ULTIMACOMPRAPRODUTO", src_.Field("DTCOM"));
+    if (!src_.Field("CDFNR").AsString().empty()) {
+      if (auto f = buscas_.FornecedorPorCnpj(src_.Field("CDFNR").AsString())) {
+        Set("CODIGOFORNECEDOR", *f);
+      }
+    }
+    Set("DESCRICAOROTULOPRODUTO", src_.Field("DESCRDET"));
+    const db::Value& densidade = src_.Field("DENSIDADE");
+    Set("DENSIDADEPRODUTO", densidade.IsNull() ? db::Value(0.0) : db::Value(densidade.AsFloat()));
+    Set("DILUICAOPRODUTO", db::Value());
+    const double diluicao = src_.Field("DILUICAO").AsFloat();
+    if (diluicao != 0) {
+      Set("FATORCORRECAOPRODUTO", diluicao);
+      linha.verificar = produto::LinhaVerificar(grupo, codigo, descricao, diluicao, separador_);
+    }
+    Tributacao();
+    Set("INATIVOPRODUTO", 0);
+    Textos(linha);
+    if (!src_.Field("FATORUI").IsNull()) Set("FATORUIPRODUTO", src_.Field("FATORUI").AsFloat());
+    const db::Value& porta = src_.Field("PORTA");
+    const bool na_lista = !porta.IsNull() && buscas_.ExisteListaControlado(porta.AsString());
+    Set("CODIGOLISTACONTROLADO", na_lista ? db::Value(porta.AsString()) : db::Value());
+    Set("CALCULOPRODUTO", produto::CalculoProduto(src_.Field("UNIDA").AsString()));
+    return grupo;
+  }
+
+ private:
+  void Set(const char* campo, db::Value v) { campos_->emplace_back(campo, std::move(v)); }
+
+  // DCB, NCM, controlled list, barcode and CAS.
+  void Classificacoes() {
+    if (auto dcb = TextoPreenchido(src_.Field("CDDCB"))) {
+      if (const auto id = buscas_.BuscarIdDcb(*dcb); id > 0) {
+        Set("IDDCB", id);
+        Set("CODIGODCB", *dcb);
+      }
+    }
+    if (auto ncm = TextoPreenchido(src_.Field("CLFISC"))) {
+      if (const auto id = buscas_.BuscarIdNcm(*ncm); id > 0) {
+        Set("IDNCM", id);
+        Set("CODIGONCM", *ncm);
+      }
+    }
+    if (auto porta = TextoPreenchido(src_.Field("PORTA"))) {
+      Set("CLASSETERAPEUTICA", buscas_.ClassificarListaControlado(*porta));
+    }
+    // The whole barcode: a 14-digit code cut to 13 would be another code.
+    if (auto ean = TextoPreenchido(src_.Field("EAN"))) Set("CODIGOBARRAPRODUTO", *ean);
+    if (auto cas = TextoPreenchido(src_.Field("CDCAS"))) {
+      const std::string cortado = db::Utf8Left(*cas, 20);
+      if (buscas_.RegistrarCodigoCas(cortado)) Set("CODIGOCAS", cortado);
+    }
+  }
+
+  void UnidadesEPrecos() {
+    const std::string unida = src_.Field("UNIDA").AsString();
+    const bool conhecida = buscas_.ExisteUnidade(produto::UnidadeOrigem(unida));
+    const auto u = produto::RegraUnidades(unida, conhecida, src_.Field("UNIDM").AsString(),
+                                          src_.Field("DOMAX").AsFloat());
+    if (u.sigla) Set("SIGLAUNIDADE", *u.sigla);
+    if (u.sigla_estoque) Set("SIGLAUNIDADEESTOQUE", *u.sigla_estoque);
+    if (u.dose_maxima) Set("DOSEMAXIMAPRODUTO", *u.dose_maxima);
+    const auto p =
+        produto::RegraPrecos(LerPreco(src_.Field("PRCOM")), LerPreco(src_.Field("PRVEN")),
+                             src_.Field("MOEDA").AsString(), cotacoes_.dolar, cotacoes_.paralelo);
+    Set("VALORCUSTOPRODUTO", p.custo);
+    if (p.custo_referencia) Set("CUSTOREFERENCIAPRODUTO", *p.custo_referencia);
+    if (p.fator_referencia) Set("FATORREFERENCIAPRODUTO", *p.fator_referencia);
+  }
+
+  void Tributacao() {
+    const db::Value& aliquota = src_.Field("ALIQUOTAICMS");
+    const bool tem = !aliquota.IsNull() && !services::Aparar(aliquota.AsString()).empty();
+    Set("SITUACAOTRIBUTARIAPRODUTO", tem ? 0 : 1);
+    Set("ALIQUOTAICMSPRODUTO", aliquota.IsNull() ? 0.0 : LerAliquota(aliquota));
+  }
+
+  // Cleaned by the target when the batch is sent.
+  void Textos(LinhaProduto& linha) {
+    const std::string obs = produto::ObservacaoCombinada(TextoOuNulo(src_.Field("OBS_ROTULO")),
+                                                         TextoOuNulo(src_.Field("COMPLEMENTO")));
+    if (!obs.empty()) linha.observacao = obs;
+    linha.aviso_venda = TextoPreenchido(src_.Field("MENS_AVISO_REC"));
+  }
+
+  const db::Query& src_;
+  BuscasProduto& buscas_;
+  LoteProdutos& lote_;
+  const Cotacoes& cotacoes_;
+  char separador_;
+  std::vector<std::pair<const char*, db::Value>>* campos_ = nullptr;
+};
+
+// The unit correction over the whole table and its commit.
+void CorrigirUnidades(run::ContextoExecucao& ctx, db::Query& commit) {
+  {
+    services::AvisoAberto aviso(ctx.ui, kCarregando);
+    db::Query qu_sql_produto(ctx.destino, pg::qu_SqlProduto_Unidade);
+    qu_sql_produto.ExecSql();
+  }
+  commit.ExecSql();
+}
+
+struct Contagem {
+  std::int64_t encontrados = 0;
+  std::int64_t gravados = 0;
+  std::int64_t ultimo_grupo = 0;
+};
+
+// Steps 4 to 8: the record loop with its batch commits.
+Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas, std::ofstream& verificar,
+                        db::Query& commit) {
+  const Cotacoes cotacoes{produto::LerCotacao(ctx.parametros.Campo("ed_Dolar")),
+                          produto::LerCotacao(ctx.parametros.Campo("ed_Paralelo"))};
+  LoteProdutos lote(ctx.destino, verificar);
+  db::Query src(ctx.origem, origem::qu_DadosProduto);
+  {
+    services::AvisoAberto aviso(ctx.ui, kCarregando);
+    src.Open();
+  }
+  ctx.ui.ProcessarEventos();
+  Contagem c;
+  c.encontrados = src.RecordCount();
+  std::string ultimo_grupo_texto;
+  std::string ultimo_produto_texto;
+  ctx.ui.IniciarEtapa("Importar Produto", std::to_string(c.encontrados));
+  MontagemProduto montagem(src, buscas, lote, cotacoes, produto::SeparadorDecimalMaquina());
+  std::int64_t no_lote = 1;
+  LinhaProduto linha;
+  bool montando = false;
+  try {
+    while (!src.Eof()) {
+      ctx.ui.ProcessarEventos();
+      const std::string grupo_texto = src.Field("GRUPO").AsString();
+      const std::string produto_texto = src.Field("CDPRO").AsString();
+      if ((grupo_texto == ultimo_grupo_texto && produto_texto == ultimo_produto_texto) ||
+          !buscas.ExisteGrupoSetor(grupo_texto)) {
+        src.Next();
+        continue;
+      }
+      ultimo_grupo_texto = grupo_texto;
+      ultimo_produto_texto = produto_texto;
+      linha = LinhaProduto{};
+      montando = true;
+      c.ultimo_grupo = montagem.Montar(linha);
+      montando = false;
+      lote.Adicionar(std::move(linha));
+      src.Next();
+      ctx.ui.AtualizarRegistro(++c.gravados);
+      if (no_lote == kTamanhoLote) {
+        lote.Gravar();
+        commit.ExecSql();
+        no_lote = 0;
+        buscas.EsvaziarCasLote();
+      }
+      ++no_lote;
+    }
+  } catch (...) {
+    // The products built before the failure are written, as if each had
+    // been inserted when the next one began. A statement the target refused
+    // may have left its transaction unusable; what it held is lost anyway.
+    if (ctx.destino.ServerTransactionFailed()) ctx.destino.ExecuteDirect("ROLLBACK");
+    if (montando) {
+      lote.GravarAposFalha(linha.verificar);
+    } else {
+      lote.Gravar();
+    }
+    throw;
+  }
+  lote.Gravar();
+  commit.ExecSql();
+  buscas.EsvaziarCasLote();
+  return c;
+}
+
+}  // namespace
+
+void MigrarProduto(run::ContextoExecucao& ctx) {
+  produto::TGrupos grupos;
+  produto::CarregarGruposSetor(ctx.destino, grupos);
+  if (grupos.empty()) throw std::runtime_error(kSemGrupos);
+
+  std::ofstream verificar;
+  ExecutarRotina(
+      ctx, {"Migrar Produto", "Erro ao importar produto!\r"}, [&ctx, &grupos, &verificar](bool&) {
+        verificar.open(kArquivoVerificar, std::ios::binary | std::ios::trunc);
+        if (!verificar) {
+          throw std::runtime_error(std::string("Não foi possível criar ") + kArquivoVerificar +
+                                   ": " + std::strerror(errno));
+        }
+        BuscasProduto buscas(ctx.destino, std::move(grupos));
+        db::Query commit(ctx.destino, pg::qu_Commit);
+        const Contagem c = GravarProdutos(ctx, buscas, verificar, commit);
+        CorrigirUnidades(ctx, commit);
+
+        db::Query consulta(ctx.destino, pg::qu_ConsultaProduto);
+        consulta.SetParam("vmi_parcodigogrupo", c.ultimo_grupo);
+        consulta.Open();
+        ctx.ui.IniciarEtapa("Atualizando Produto", std::to_string(consulta.RecordCount()));
+        ctx.ui.ConcluirEtapa();
+
+        services::ReiniciarSequencia(
+            ctx.destino, ctx.ui, "PROXIMO_PRODUTO",
+            std::to_string(
+                services::ProximoCodigo(ctx.destino, ctx.ui, "PRODUTO", "CODIGOPRODUTO") +
+                c.gravados));
+        ctx.log.RegistrarLog("Migrar Produtos",
+                             LinhaContagem("Produtos Encontrados: ", c.encontrados, c.gravados));
+        ctx.controle.MarcarImportado(3);
+      });
+  // The ofstream closes the check list on every path, a handled error too.
+}
+
+}  // namespace migrations

@@ -1,0 +1,12 @@
+#pragma once
+#include "run/contexto.h"
+
+namespace migrations {
+
+// Every source product becomes a target product in the group that carries
+// its source group code in SETORFC; products with a dilution factor are
+// listed in VERIFICAR.TXT. Raises, without touching anything, when no target
+// group has a SETORFC.
+void MigrarProduto(run::ContextoExecucao& ctx);
+
+}  // namespace migrations

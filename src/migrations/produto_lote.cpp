@@ -1,0 +1,148 @@
+#include "migrations/produto_lote.h"
+
+#include "datamodules/lumivar_pg.h"
+#include "db/encoding.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "services/texto.h"
+
+namespace migrations::produto {
+namespace pg = datamodules::lumivar_pg;
+
+namespace {
+
+// A text[] literal of the texts: each element quoted, with its quotes and
+// backslashes escaped. It travels as a bound parameter like any text.
+std::string LiteralArray(const std::vector<std::string>& textos) {
+  std::string s = "{";
+  for (std::size_t i = 0; i < textos.size(); ++i) {
+    if (i > 0) s += ',';
+    s += '"';
+    for (char c : textos[i]) {
+      if (c == '"' || c == '\\') s += '\\';
+      s += c;
+    }
+    s += '"';
+  }
+  s += '}';
+  return s;
+}
+
+// The texts as data.somente_caracteres_normais(texto, 0) returns each of
+// them (a null result reads as the empty text), in one round trip.
+std::vector<std::string> NormalizarTextos(db::PgConnection& destino,
+                                          const std::vector<std::string>& textos) {
+  std::vector<std::string> r;
+  if (textos.empty()) return r;
+  db::Query q(destino, pg::kNormalizaTextos);
+  q.SetParam("VMS_TEXTOS", LiteralArray(textos));
+  q.Open();
+  for (; !q.Eof(); q.Next()) r.push_back(q.FieldAt(0).AsString());
+  if (r.size() != textos.size()) {
+    throw db::Error("a limpeza de " + std::to_string(textos.size()) + " textos devolveu " +
+                    std::to_string(r.size()));
+  }
+  return r;
+}
+
+}  // namespace
+
+LoteProdutos::LoteProdutos(db::PgConnection& destino, std::ofstream& verificar)
+    : destino_(destino),
+      verificar_(verificar),
+      qu_produto_(destino, pg::qu_Produto, db::UpdateSql{pg::us_Produto_Insert, {}, {}}, true) {
+  // The widths of the routine's field definitions.
+  for (const auto& [campo, largura] :
+       std::initializer_list<std::pair<const char*, std::size_t>>{{"CODIGODCB", 10},
+                                                                  {"CODIGONCM", 10},
+                                                                  {"CODIGOBARRAPRODUTO", 14},
+                                                                  {"CODIGOCAS", 20},
+                                                                  {"DESCRICAOPRODUTO", 50},
+                                                                  {"DESCRICAOROTULOPRODUTO", 50},
+                                                                  {"SIGLAUNIDADE", 10},
+                                                                  {"SIGLAUNIDADEESTOQUE", 10}}) {
+    qu_produto_.SetFieldWidth(campo, largura);
+  }
+  qu_produto_.SetParam("VMI_PARCODIGOGRUPO", 0);
+  qu_produto_.SetParam("VMI_PARCODIGOPRODUTO", 0);
+  qu_produto_.Open();
+}
+
+void LoteProdutos::EscreverLinha(const std::string& linha) {
+  verificar_ << db::Utf8ToCp1252(linha) << "\r\n";
+}
+
+void LoteProdutos::Postar(const LinhaProduto& linha, const std::optional<std::string>& observacao,
+                          const std::optional<std::string>& aviso) {
+  qu_produto_.Append();
+  for (const auto& [campo, valor] : linha.campos) qu_produto_.Set(campo, valor);
+  qu_produto_.Set("OBSERVACAOPRODUTO", observacao ? db::Value(*observacao) : db::Value());
+  qu_produto_.Set("OBSERVACAOVENDAPRODUTO", aviso ? db::Value(*aviso) : db::Value());
+  qu_produto_.Post();
+}
+
+void LoteProdutos::Gravar() {
+  if (linhas_.empty()) return;
+  try {
+    GravarRapido();
+  } catch (const db::Error&) {
+    qu_produto_.Cancel();
+    qu_produto_.CancelUpdates();
+    GravarUmAUm();
+    return;
+  }
+  for (const auto& l : linhas_) {
+    if (l.verificar) EscreverLinha(*l.verificar);
+  }
+  linhas_.clear();
+}
+
+void LoteProdutos::GravarRapido() {
+  std::vector<std::string> textos;
+  for (const auto& l : linhas_) {
+    if (l.observacao) textos.push_back(*l.observacao);
+    if (l.aviso_venda) textos.push_back(*l.aviso_venda);
+  }
+  const std::vector<std::string> limpos = NormalizarTextos(destino_, textos);
+  std::size_t i = 0;
+  for (const auto& l : linhas_) {
+    std::optional<std::string> observacao;
+    std::optional<std::string> aviso;
+    if (l.observacao) observacao = limpos[i++];
+    if (l.aviso_venda) aviso = limpos[i++];
+    Postar(l, observacao, aviso);
+  }
+  qu_produto_.ApplyUpdates();
+}
+
+void LoteProdutos::GravarUmAUm() {
+  try {
+    for (const auto& l : linhas_) {
+      if (l.verificar) EscreverLinha(*l.verificar);
+      std::optional<std::string> observacao;
+      std::optional<std::string> aviso;
+      if (l.observacao) observacao = services::NormalizarTexto(destino_, *l.observacao, 0);
+      if (l.aviso_venda) aviso = services::NormalizarTexto(destino_, *l.aviso_venda, 0);
+      Postar(l, observacao, aviso);
+      qu_produto_.ApplyUpdates();
+    }
+  } catch (...) {
+    // The routine ends at the refused row: it and the rows after it are
+    // never written.
+    qu_produto_.Cancel();
+    qu_produto_.CancelUpdates();
+    linhas_.clear();
+    falhou_ = true;
+    throw;
+  }
+  linhas_.clear();
+}
+
+void LoteProdutos::GravarAposFalha(const std::optional<std::string>& linha_da_falha) {
+  // A refused row ended the routine before the failing one was begun.
+  if (falhou_) return;
+  Gravar();
+  if (linha_da_falha) EscreverLinha(*linha_da_falha);
+}
+
+}  // namespace migrations::produto

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "migrations/cliente.h"
+#include "migrations/paciente.h"
+#include "support/test_env.h"
+
+namespace {
+
+const char* kTabelas = R"(
+CREATE TABLE T_CLIENTE (CD_CLIENTE INTEGER NOT NULL PRIMARY KEY, NM_CLIENTE VARCHAR(60),
+  DS_ENDERECO VARCHAR(60), NR_ENDERECO VARCHAR(10), DS_COMPLEMENTO VARCHAR(40),
+  NM_BAIRRO VARCHAR(40), NM_CIDADE VARCHAR(40), NM_UF VARCHAR(2), NR_CEP NUMERIC(8,0),
+  NR_TELEFONE VARCHAR(30), NR_TELEFONE_CELULAR VARCHAR(30), DS_OBSERVACOES VARCHAR(500),
+  DT_NASCIMENTO DATE, DS_EMAIL VARCHAR(80), ID_SITUACAO CHAR(1));
+CREATE TABLE T_CLIENTE_PES_FISICA (CD_CLIENTE INTEGER NOT NULL PRIMARY KEY,
+  NR_CPF NUMERIC(11,0), NR_RG VARCHAR(20));
+CREATE TABLE T_CLIENTE_PES_JURIDICA (CD_CLIENTE INTEGER NOT NULL PRIMARY KEY,
+  NR_CNPJ NUMERIC(14,0));
+CREATE TABLE T_PACIENTE (CD_PACIENTE INTEGER NOT NULL PRIMARY KEY, CD_CLIENTE INTEGER,
+  NM_PACIENTE VARCHAR(80), DT_NASCIMENTO DATE, ID_SEXO CHAR(1), NR_RG VARCHAR(20),
+  NR_CPF VARCHAR(14), ID_SITUACAO CHAR(1));
+)";
+
+// Customer 10: a person with a CPF beginning with zero and backslashes in
+// the RG, no birth date; 11: a company with a 60-character name, an unknown
+// state, inactive (still migrated); 12: no documents, state in lower case.
+// Patients: 100 and 101 of customers 10 and 12, 102 of a customer never
+// migrated, 103 inactive, 104 present already, 105 without customer.
+const std::string kClientes = std::string(kTabelas) + R"(
+INSERT INTO T_CLIENTE VALUES (10, '  José “Zé” da Silva  ', ' Rua A ', '1234567890', ' Apto 1 ',
+  'Centro', 'BH', 'MG', 30140071, '(31) 3333-4444', NULL, 'Obs', NULL, 'j@x.br', 'A');
+INSERT INTO T_CLIENTE VALUES (11, 'Joaquim Jose da Silva Xavier Tiradentes Alferes de Minas Ger',
+  NULL, NULL, NULL, NULL, NULL, 'XX', NULL, '012345678901234567890123', '9', NULL, '1980-05-06',
+  NULL, 'I');
+INSERT INTO T_CLIENTE VALUES (12, 'Ana', NULL, ' 12 ', '', 'Centro', NULL, 'mg', 1234, NULL, NULL,
+  NULL, '1990-02-03', NULL, 'A');
+INSERT INTO T_CLIENTE_PES_FISICA VALUES (10, 01234567890, ' MG\12\345 ');
+INSERT INTO T_CLIENTE_PES_JURIDICA VALUES (11, 12345678000199);
+INSERT INTO T_PACIENTE VALUES (100, 10, ' Maria  “Mãe” ', NULL, 'F', 'MG-1', NULL, 'A');
+INSERT INTO T_PACIENTE VALUES (101, 12,
+  'Maria Aparecida da Conceição Albuquerque Figueiredo Santos de Oliveira Lima', '2001-02-03', 'M',
+  NULL, '123.456.789-01', 'A');
+INSERT INTO T_PACIENTE VALUES (102, 99, 'Sem cliente migrado', NULL, NULL, NULL, NULL, 'A');
+INSERT INTO T_PACIENTE VALUES (103, 10, 'Inativo', NULL, NULL, NULL, NULL, 'I');
+INSERT INTO T_PACIENTE VALUES (104, 10, 'Novo nome', NULL, NULL, NULL, NULL, 'A');
+INSERT INTO T_PACIENTE VALUES (105, NULL, 'Sem cliente', NULL, NULL, NULL, NULL, 'A');
+)";
+
+std::string Cliente(testenv::AmbienteRotina& amb, int codigo) {
+  return amb.Scalar(
+      "select codigoclientefc || '|' || nomecliente || '|' || nomerotulocliente || '|' || "
+      "coalesce(enderecocliente, '-') || '|' || coalesce(complementocliente, '-') || '|' || "
+      "coalesce(numeroenderecocliente, '-') || '|' || coalesce(cepcliente, '-') || '|' || "
+      "ie_ativo || '|' || coalesce(cpfcnpjcliente, '-') || '|' || coalesce(rgcliente, '-') || "
+      "'|' || coalesce(mensagemvendacliente, '-') || '|' || coalesce(codigobairro::text, '-') || "
+      "'|' || coalesce(codigocidade::text, '-') || '|' || coalesce(siglaestado, '-') || '|' || "
+      "coalesce(telefonecliente, '-') || '|' || coalesce(celularcliente, '-') || '|' || "
+      "datanascimentocliente || '|' || coalesce(emailcliente, '-') "
+      "from cliente where codigocliente = " +
+      std::to_string(codigo));
+}
+
+std::string Pacientes(testenv::AmbienteRotina& amb) {
+  return amb.Scalar(
+      "select string_agg(idpaciente || '|' || coalesce(codigocliente::text, '-') || '|' || nome || "
+      "'|' || coalesce(nomerotulo, '-') || '|' || coalesce(datanascimento::text, '-') || '|' || "
+      "coalesce(cpfcnpj, '-') || '|' || coalesce(rg, '-') || '|' || coalesce(genero::text, '-'), "
+      "E'\\n' order by idpaciente) from paciente");
+}
+
+class ClientePacienteTest : public ::testing::Test {
+ protected:
+  testenv::AmbienteRotina amb_{kClientes};
+
+  void SetUp() override {
+    // Target codes are renumbered past the highest one, 40.
+    amb_.target().Exec(
+        "INSERT INTO cliente (codigocliente, nomecliente) VALUES (40, 'Antigo');"
+        "INSERT INTO paciente (idpaciente, nome) VALUES (104, 'Existente');");
+    amb_.destino().StartTransaction();
+    amb_.destino().StartTransaction();
+  }
+};
+
+TEST_F(ClientePacienteTest, CustomersGetNewCodesAndEveryColumnRule) {
+  migrations::MigrarCliente(amb_.ctx());
+  EXPECT_TRUE(amb_.ui().mensagens.empty());
+  amb_.destino().CommitAll();
+  struct Caso {
+    int codigo;
+    const char* linha;
+  };
+  const Caso casos[] = {
+      {41,
+       "10|José \"Zé\" da Silva|José \"Zé\" da Silva|Rua A|Apto 1|1234567|30140071|A|"
+       "1234567890|MG12345|Obs|1|1|MG|(31) 3333-4444||1899-12-30|j@x.br"},
+      {42,
+       "11|Joaquim Jose da Silva Xavier Tiradentes Alferes de|Joaquim Jose da Silva Xavier T|"
+       "||||A|12345678000199|-|-|-|-|-|01234567890123456789|9|1980-05-06|"},
+      {43, "12|Ana|Ana|||12|1234|A|-|-|-|1|-|-|||1990-02-03|"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(Cliente(amb_, c.codigo), c.linha) << "customer " << c.codigo;
+  EXPECT_EQ(amb_.Scalar("select count(*) from cliente"), "4");
+  EXPECT_EQ(amb_.ui().etapas.back(), "Importar Clientes|3");
+  EXPECT_EQ(amb_.LinhasLog(),
+            (std::vector<std::string>{"Funcionalidade: Migrar Clientes",
+                                      "Clientes Encontrados: 3 | Gravados: 3", ""}));
+  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 5"), "True");
+  EXPECT_EQ(amb_.Scalar("select nextval('proximo_cliente')"), "46");  // 43 + 3
+
+  // A second run finds every customer by its source code.
+  migrations::MigrarCliente(amb_.ctx());
+  amb_.destino().CommitAll();
+  EXPECT_EQ(amb_.Scalar("select count(*) from cliente"), "4");
+  EXPECT_EQ(amb_.LinhasLog()[4], "Clientes Encontrados: 3 | Gravados: 3");
+}
+
+TEST_F(ClientePacienteTest, PatientsJoinTheirOwnRenumberedCustomers) {
+  migrations::MigrarCliente(amb_.ctx());
+  migrations::MigrarPaciente(amb_.ctx());
+  EXPECT_TRUE(amb_.ui().mensagens.empty());
+  amb_.destino().CommitAll();
+  // Gender and RG are not written; names are cleaned by the target's
+  // function ("“" and "”" become '"').
+  const char* esperado =
+      "100|41|Maria  \"Mãe\"|Maria  \"Mãe\"|1899-12-30|-|-|-\n"
+      "101|43|Maria Aparecida da Conceição Albuquerque Figueiredo Santos d|"
+      "Maria Aparecida da Conceição A|2001-02-03|123.456.789-01|-|-\n"
+      "104|-|Existente|-|-|-|-|-";
+  EXPECT_EQ(Pacientes(amb_), esperado);
+  EXPECT_EQ(amb_.ui().etapas.back(), "Importar Paciente|5");
+  EXPECT_EQ(amb_.LinhasLog()[3], "Funcionalidade: Migrar Pacientes");
+  // Patients of unmigrated customers and those present count as well.
+  EXPECT_EQ(amb_.LinhasLog()[4], "Pacientes Encontrados: 5 | Gravados: 5");
+  EXPECT_EQ(amb_.Scalar("select nextval('proximo_paciente')"), "109");  // 104 + 5
+
+  migrations::MigrarPaciente(amb_.ctx());
+  amb_.destino().CommitAll();
+  EXPECT_EQ(Pacientes(amb_), esperado);
+}
+
+TEST_F(ClientePacienteTest, ARefusedCustomerEndsTheRoutineAndKeepsThoseBeforeIt) {
+  amb_.target().Exec("ALTER TABLE cliente ADD CONSTRAINT sem_ana CHECK (nomecliente <> 'Ana')");
+  migrations::MigrarCliente(amb_.ctx());
+  ASSERT_EQ(amb_.ui().mensagens.size(), 1u);
+  const std::string& msg = amb_.ui().mensagens[0];
+  EXPECT_EQ(msg.rfind("Erro ao importar clientes!\nCliente 12: ", 0), 0u) << msg;
+  EXPECT_EQ(amb_.LinhasLog(),
+            (std::vector<std::string>{"Funcionalidade: Migrar Clientes", "Erro ao executar", ""}));
+  EXPECT_FALSE(amb_.destino().ServerTransactionFailed());
+  // Committed: undoing the levels left open does not take them away.
+  amb_.destino().Rollback();
+  amb_.destino().Rollback();
+  EXPECT_EQ(amb_.Scalar("select string_agg(codigoclientefc::text, ',' order by codigoclientefc) "
+                        "from cliente"),
+            "10,11");
+  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 5"), "False");
+  EXPECT_EQ(amb_.Scalar("select nextval('proximo_cliente')"), "1");  // not restarted
+}
+
+// 2,002 customers: the target learns of them in two commits, after the
+// 1,001st and after the 2,002nd record.
+TEST(ClienteLotes, CommitsAfterEvery1001Records) {
+  testenv::AmbienteRotina amb(std::string(kTabelas) + R"(
+SET TERM ^;
+EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN
+  WHILE (i <= 2002) DO BEGIN
+    INSERT INTO T_CLIENTE (CD_CLIENTE, NM_CLIENTE) VALUES (:i, 'C' || :i);
+    i = i + 1;
+  END
+END^
+SET TERM ;^
+)");
+  amb.target().Exec(
+      "CREATE TABLE data.registro_tx (fc integer, tx bigint);"
+      "CREATE FUNCTION data.registra_tx() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "INSERT INTO data.registro_tx VALUES (NEW.codigoclientefc, txid_current()); RETURN NEW; "
+      "END $$;"
+      "CREATE TRIGGER registra AFTER INSERT ON data.cliente FOR EACH ROW "
+      "EXECUTE FUNCTION data.registra_tx();");
+  amb.destino().StartTransaction();
+  migrations::MigrarCliente(amb.ctx());
+  EXPECT_TRUE(amb.ui().mensagens.empty());
+  EXPECT_EQ(amb.LinhasLog()[1], "Clientes Encontrados: 2002 | Gravados: 2002");
+  // The run's own level is still open, yet nothing is left to commit.
+  EXPECT_FALSE(amb.destino().ServerInTransaction());
+  amb.destino().Rollback();
+  EXPECT_EQ(amb.Scalar("select string_agg(min || '-' || max || ':' || n, ', ' order by min) "
+                       "from (select min(fc), max(fc), count(*) n from registro_tx group by tx) t"),
+            "1-1001:1001, 1002-2002:1001");
+  EXPECT_EQ(amb.Scalar("select min(codigocliente) || '-' || max(codigocliente) from cliente"),
+            "1-2002");
+}
+
+TEST(GarantirPaciente, ExistingNewWithoutCustomerAndNewCopyingTheCustomer) {
+  testenv::AmbienteRotina amb(kTabelas);
+  amb.target().Exec(
+      "ALTER TABLE cliente ADD codigoclientefc integer;"
+      "INSERT INTO cliente (codigocliente, codigoclientefc, nomecliente, numerodocumentocliente, "
+      "orgaoexpedidorcliente, dataexpedicaocliente, datanascimentocliente, rgcliente, "
+      "ufexpedidorcliente, cpfcnpjcliente, genero) VALUES (41, 10, 'Cli', 'D1', 'SSP', "
+      "'2001-02-03', '1980-05-06', 'RG1', 'MG', '111', 1);"
+      "INSERT INTO paciente (idpaciente, nome) VALUES (500, 'Existente');");
+  const db::DateTime nascimento{1999, 9, 9};
+  struct Caso {
+    int id;
+    int cliente_fc;
+    const char* nome;
+    const char* esperado;
+  };
+  const std::string longo = "Nome muito comprido de paciente que passa de sessenta caracteres ok";
+  const Caso casos[] = {
+      {500, 10, "Outro", "500|-|Existente|-|-|-|-|-|-|-|-|-"},
+      {501, 99, "Sem Cliente", "501|-|Sem Cliente|Sem Cliente|-|-|-|1999-09-09|RGp|CPFp|0|-"},
+      {502, 10, "D'Ávila", "502|41|D'Ávila|D'Ávila|D1|SSP|2001-02-03|1980-05-06|RG1|111|1|-"},
+      {503, 10, longo.c_str(),
+       "503|41|Nome muito comprido de paciente que passa de sessenta caract|"
+       "Nome muito comprido de pacient|D1|SSP|2001-02-03|1980-05-06|RG1|111|1|-"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(migrations::GarantirPaciente(amb.destino(), c.id, c.cliente_fc, c.nome, c.nome,
+                                           nascimento, 0, "RGp", "CPFp"),
+              c.id);
+    EXPECT_EQ(amb.Scalar("select idpaciente || '|' || coalesce(codigocliente::text, '-') || '|' || "
+                         "nome || '|' || coalesce(nomerotulo, '-') || '|' || "
+                         "coalesce(numerodocumento, '-') || '|' || coalesce(orgaoexpedidor, '-') "
+                         "|| '|' || coalesce(dataexpedicao::text, '-') || '|' || "
+                         "coalesce(datanascimento::text, '-') || '|' || coalesce(rg, '-') || '|' "
+                         "|| coalesce(cpfcnpj, '-') || '|' || coalesce(genero::text, '-') || '|' "
+                         "|| coalesce(acao::text, '-') from paciente where idpaciente = " +
+                         std::to_string(c.id)),
+              c.esperado)
+        << "patient " << c.id;
+  }
+  EXPECT_EQ(amb.Scalar("select count(*) from paciente"), "4");
+}
+
+}  // namespace

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   for (in.Open(); !in.Eof(); in.Next()) {
     ++rows;
     if (mode == "fetch") {
-      checksum += in.Field("VALOR").AsFloat() + static_cast<double>(in.Field("NOME").AsString().size());
+      checksum +=
+          in.Field("VALOR").AsFloat() + static_cast<double>(in.Field("NOME").AsString().size());
     } else if (mode == "prepared") {
       for (const char* f : {"ID", "NOME", "VALOR", "QUANTIDADE", "DATA", "OBS"}) {
         ins.SetParam(f, in.Field(f));
@@ -94,11 +95,12 @@ int main(int argc, char** argv) {
   }
   if (mode == "cached") ds.ApplyUpdates();
   if (mode != "fetch") destino.Commit();
-  const double s =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("%-9s rows=%lld seconds=%.2f rows_per_second=%.0f round_trips_per_row=%.3f peak_rss_mb=%.1f%s\n",
-              mode.c_str(), static_cast<long long>(rows), s, static_cast<double>(rows) / s,
-              rows ? static_cast<double>(destino.round_trips() - trips0) / static_cast<double>(rows) : 0.0,
-              static_cast<double>(PeakKb()) / 1024.0, checksum < 0 ? "!" : "");
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf(
+      "%-9s rows=%lld seconds=%.2f rows_per_second=%.0f round_trips_per_row=%.3f "
+      "peak_rss_mb=%.1f%s\n",
+      mode.c_str(), static_cast<long long>(rows), s, static_cast<double>(rows) / s,
+      rows ? static_cast<double>(destino.round_trips() - trips0) / static_cast<double>(rows) : 0.0,
+      static_cast<double>(PeakKb()) / 1024.0, checksum < 0 ? "!" : "");
   return 0;
 }

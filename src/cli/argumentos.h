@@ -31,8 +31,8 @@ terminou em erro; 2 uso incorreto ou configuração inválida; 3 conexão não a
 
 struct Argumentos {
   bool ajuda = false;
-  bool executar = false;              // --run given
-  std::vector<std::string> opcoes;    // in the order given
+  bool executar = false;            // --run given
+  std::vector<std::string> opcoes;  // in the order given
   std::optional<std::string> config;
   std::vector<std::pair<std::string, std::string>> definicoes;  // --set
   bool resposta = false;

@@ -10,7 +10,9 @@ ConsoleInteracao::ConsoleInteracao(std::ostream& out, bool resposta,
                                    std::deque<std::string> entradas, bool terminal)
     : out_(out), resposta_(resposta), entradas_(std::move(entradas)), terminal_(terminal) {}
 
-bool ConsoleInteracao::SempreNao(const std::string& texto) { return texto == run::kPerguntaLog; }
+bool ConsoleInteracao::SempreNao(const std::string& texto) {
+  return texto == run::kPerguntaLog;
+}
 
 void ConsoleInteracao::Mensagem(const std::string& texto) {
   if (etapa_aberta_ && terminal_) out_ << "\n";
@@ -19,7 +21,8 @@ void ConsoleInteracao::Mensagem(const std::string& texto) {
 
 bool ConsoleInteracao::Pergunta(const std::string& titulo, const std::string& texto) {
   const bool r = SempreNao(texto) ? false : resposta_;
-  out_ << "--- " << titulo << " ---\n" << texto << "\nResposta: " << (r ? "Sim" : "Não") << "\n"
+  out_ << "--- " << titulo << " ---\n"
+       << texto << "\nResposta: " << (r ? "Sim" : "Não") << "\n"
        << std::flush;
   return r;
 }

@@ -44,7 +44,8 @@ inline constexpr const char* kTiposForma[] = {
     "('G', 'H', 'HG', 'HU', 'HC', 'CU', 'HE')",
     "update data.formafarmaceutica set tipoforma = 3 where id_forma_farmaceutica in ('L', 'LU')",
     "update data.formafarmaceutica set tipoforma = 4 where id_forma_farmaceutica in ('UN', 'CX')",
-    "update data.formafarmaceutica set tipoforma = 5 where id_forma_farmaceutica in ('R', 'A', 'U')",
+    "update data.formafarmaceutica set tipoforma = 5 where id_forma_farmaceutica in ('R', 'A', "
+    "'U')",
     "update data.formafarmaceutica set tipoforma = 6 where id_forma_farmaceutica in "
     "('O', 'V', 'E', 'SA', 'T', 'TB')",
     "update data.formafarmaceutica set tipoforma = 7 where id_forma_farmaceutica in ('HP', 'PU')",
@@ -73,9 +74,11 @@ inline constexpr const char* us_Fornecedor_Insert =
     "values\n"
     "  (:CODIGOFORNECEDOR, :CODIGOCIDADE, :CODIGOBAIRRO, :NOMEFORNECEDOR, :ENDERECOFORNECEDOR,\n"
     "   :NUMEROENDERECOFORNECEDOR, :COMPLEMENTOFORNECEDOR, :CEPFORNECEDOR, :DDDFORNECEDOR,\n"
-    "   :TELEFONEFORNECEDOR, :FAXFORNECEDOR, :EMAILFORNECEDOR, :CONTATOFORNECEDOR, :CNPJFORNECEDOR,\n"
+    "   :TELEFONEFORNECEDOR, :FAXFORNECEDOR, :EMAILFORNECEDOR, :CONTATOFORNECEDOR, "
+    ":CNPJFORNECEDOR,\n"
     "   :IEFORNECEDOR, :AGENCIAFORNECEDOR, :CONTAFORNECEDOR, :RESPONSAVELTECNICOFORNECEDOR,\n"
-    "   :ALVARASANITARIOFORNECEDOR, :AUTORIZACAOFUNCIONAMENTOFORNEC, :AUTORIZACAOESPECIALFORNECEDOR,\n"
+    "   :ALVARASANITARIOFORNECEDOR, :AUTORIZACAOFUNCIONAMENTOFORNEC, "
+    ":AUTORIZACAOESPECIALFORNECEDOR,\n"
     "   :CODIGOBANCO, :HOMEPAGEFORNECEDOR, :TELEFONECONTATOFORNECEDOR, :SIGLAESTADO,\n"
     "   :CADASTROFARMACIAFORNECEDOR, :CPFFORNECEDOR)";
 
@@ -157,7 +160,8 @@ inline constexpr const char* us_Produto_Referencia =
 // are answered from sets loaded once by the k... texts: nothing else
 // writes those tables during a run.
 inline constexpr const char* kSiglasEstado = "select SIGLAESTADO from ESTADO";
-inline constexpr const char* kCodigosEspecialidade = "select CODIGOESPECIALIDADE from ESPECIALIDADE";
+inline constexpr const char* kCodigosEspecialidade =
+    "select CODIGOESPECIALIDADE from ESPECIALIDADE";
 // A row these two inserts would have refused for a key it repeats is left
 // out by the server itself, as the routine leaves out a refused row, so a
 // batch holding one is not replayed row by row.
@@ -174,15 +178,15 @@ inline constexpr const char* us_MedicoInsercao =
     "  :SIGLAESTADOCRMMEDICO, :CRMMEDICO, :ENDERECOMEDICO, :CEPMEDICO, :CODIGOBAIRRO,\n"
     "  :CODIGOCIDADE, :SIGLAESTADO, :EMAILMEDICO, :DATAANIVERSARIOMEDICO, :TELEFONEMEDICO)";
 inline constexpr const char* us_EspecialidadeMedicoInsercao =
-    "insert into ESPECIALIDADEMEDICO (CODIGOMEDICO, CODIGOESPECIALIDADE, CODIGOESPECIALIDADEMEDICO)\n"
+    "insert into ESPECIALIDADEMEDICO (CODIGOMEDICO, CODIGOESPECIALIDADE, "
+    "CODIGOESPECIALIDADEMEDICO)\n"
     "values (:CODIGOMEDICO, :CODIGOESPECIALIDADE, :CODIGOESPECIALIDADEMEDICO)\n"
     "on conflict do nothing";
 
 inline constexpr const char* kAtributoCodigoClienteFc =
     "select data.create_attribute_if_not_exists('data' , 'cliente' , 'CODIGOCLIENTEFC', "
     "'integer');";
-inline constexpr const char* kProximoCliente =
-    "select max(codigocliente) proxcliente from cliente";
+inline constexpr const char* kProximoCliente = "select max(codigocliente) proxcliente from cliente";
 inline constexpr const char* kCodigosClienteFc =
     "select codigoclientefc from cliente where codigoclientefc is not null";
 inline constexpr const char* us_ClienteInsercao =

@@ -70,7 +70,8 @@ void Dataset::Cancel() {
 }
 
 void Dataset::Set(std::string_view field, Value v) {
-  if (state_ == State::kBrowse) throw Error("dataset is not in insert or edit mode: " + query_.sql());
+  if (state_ == State::kBrowse)
+    throw Error("dataset is not in insert or edit mode: " + query_.sql());
   std::string name = UpperAscii(field);
   if (const auto* s = std::get_if<std::string>(&v.storage())) {
     std::optional<std::size_t> width;
@@ -106,8 +107,9 @@ void Dataset::Post() {
   if (state_ == State::kBrowse) return;
   const bool insert = state_ == State::kInsert;
   const std::string& sql = insert ? update_.insert_sql : update_.modify_sql;
-  if (sql.empty()) throw Error(std::string("no ") + (insert ? "insert" : "modify") +
-                               " statement for " + query_.sql());
+  if (sql.empty())
+    throw Error(std::string("no ") + (insert ? "insert" : "modify") + " statement for " +
+                query_.sql());
   auto& st = insert ? insert_ : modify_;
   if (!st) st = connection_.Prepare(sql);
   std::vector<Value> params = Bind(*st);
@@ -134,17 +136,11 @@ void Dataset::ApplyUpdates() {
     }
   };
   for (int attempt = 0;; ++attempt) {
-    const bool nested = connection_.ServerInTransaction();
-    connection_.ExecuteDirect(nested ? "SAVEPOINT projetoimp_apply" : "BEGIN");
     try {
-      send();
-      connection_.ExecuteDirect(nested ? "RELEASE SAVEPOINT projetoimp_apply" : "COMMIT");
+      connection_.Atomically(send);
       held_.clear();
       return;
     } catch (const Error& e) {
-      connection_.ExecuteDirect(nested ? "ROLLBACK TO SAVEPOINT projetoimp_apply; "
-                                         "RELEASE SAVEPOINT projetoimp_apply"
-                                       : "ROLLBACK");
       if (!IsLockConflict(e)) throw;
       if (attempt >= kLockRetries) {
         Rethrow(e, "applying " + std::to_string(held_.size()) +

@@ -75,8 +75,8 @@ class Dataset {
   bool cached_;
   std::unique_ptr<Statement> insert_;
   std::unique_ptr<Statement> modify_;
-  std::unordered_map<std::string, std::size_t> widths_;       // from the columns
-  std::unordered_map<std::string, std::size_t> set_widths_;   // set by the caller
+  std::unordered_map<std::string, std::size_t> widths_;      // from the columns
+  std::unordered_map<std::string, std::size_t> set_widths_;  // set by the caller
   std::unordered_map<std::string, Value> current_;
   std::unordered_map<std::string, Value> old_;
   State state_ = State::kBrowse;

@@ -9,7 +9,9 @@ namespace db {
 class Error : public std::runtime_error {
  public:
   explicit Error(const std::string& message, std::string sqlstate = {}, std::string statement = {})
-      : std::runtime_error(message), sqlstate_(std::move(sqlstate)), statement_(std::move(statement)) {}
+      : std::runtime_error(message),
+        sqlstate_(std::move(sqlstate)),
+        statement_(std::move(statement)) {}
   // SQLSTATE of PostgreSQL, or the Firebird SQLSTATE/GDS code as text.
   const std::string& sqlstate() const { return sqlstate_; }
   const std::string& statement() const { return statement_; }

@@ -4,9 +4,9 @@
 #include <ibase.h>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "db/encoding.h"
 #include "db/error.h"
@@ -19,7 +19,9 @@ using Firebird::IStatus;
 
 namespace {
 
-Firebird::IMaster* Master() { return Firebird::fb_get_master_interface(); }
+Firebird::IMaster* Master() {
+  return Firebird::fb_get_master_interface();
+}
 
 // Releases a Firebird interface when it goes out of scope.
 template <typename T>
@@ -37,7 +39,7 @@ struct FbRef {
   ~FbRef() { reset(); }
   void reset(T* x = nullptr) {
     if (p) {
-      if constexpr (requires(T* t) { t->release(); }) {
+      if constexpr (requires(T * t) { t->release(); }) {
         p->release();
       } else {
         p->dispose();
@@ -187,16 +189,16 @@ class FbCursor final : public Cursor {
         unsigned y, m, dd, h, mi, s, fr;
         util->decodeDate(ts.timestamp_date, &y, &m, &dd);
         util->decodeTime(ts.timestamp_time, &h, &mi, &s, &fr);
-        d = DateTime{static_cast<int>(y), static_cast<int>(m), static_cast<int>(dd),
-                     static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s),
+        d = DateTime{static_cast<int>(y),       static_cast<int>(m),  static_cast<int>(dd),
+                     static_cast<int>(h),       static_cast<int>(mi), static_cast<int>(s),
                      static_cast<int>(fr) * 100};
         return Value(d);
       }
       case SQL_TYPE_DATE: {
         unsigned y, m, dd;
         util->decodeDate(At<ISC_DATE>(f.offset), &y, &m, &dd);
-        return Value(DateTime{static_cast<int>(y), static_cast<int>(m), static_cast<int>(dd), 0,
-                              0, 0, 0});
+        return Value(
+            DateTime{static_cast<int>(y), static_cast<int>(m), static_cast<int>(dd), 0, 0, 0, 0});
       }
       case SQL_TYPE_TIME: {
         unsigned h, mi, s, fr;
@@ -251,7 +253,8 @@ InMessage BuildInput(const std::vector<Value>& params, const std::string& sql) {
   if (params.empty()) return m;
   Status st;
   auto* master = Master();
-  FbRef<Firebird::IMetadataBuilder> b(master->getMetadataBuilder(st.get(), static_cast<unsigned>(params.size())));
+  FbRef<Firebird::IMetadataBuilder> b(
+      master->getMetadataBuilder(st.get(), static_cast<unsigned>(params.size())));
   st.Check(sql);
   std::vector<std::string> texts(params.size());
   for (unsigned i = 0; i < params.size(); ++i) {
@@ -296,13 +299,12 @@ InMessage BuildInput(const std::vector<Value>& params, const std::string& sql) {
       std::memcpy(p, d, sizeof *d);
     } else if (const auto* t = std::get_if<DateTime>(&v)) {
       ISC_TIMESTAMP ts;
-      ts.timestamp_date = util->encodeDate(static_cast<unsigned>(t->year),
-                                           static_cast<unsigned>(t->month),
-                                           static_cast<unsigned>(t->day));
-      ts.timestamp_time = util->encodeTime(static_cast<unsigned>(t->hour),
-                                           static_cast<unsigned>(t->minute),
-                                           static_cast<unsigned>(t->second),
-                                           static_cast<unsigned>(t->microsecond / 100));
+      ts.timestamp_date =
+          util->encodeDate(static_cast<unsigned>(t->year), static_cast<unsigned>(t->month),
+                           static_cast<unsigned>(t->day));
+      ts.timestamp_time = util->encodeTime(
+          static_cast<unsigned>(t->hour), static_cast<unsigned>(t->minute),
+          static_cast<unsigned>(t->second), static_cast<unsigned>(t->microsecond / 100));
       std::memcpy(p, &ts, sizeof ts);
     } else {
       const auto len = static_cast<unsigned short>(texts[i].size());
@@ -321,7 +323,8 @@ class FbStatement final : public Statement {
     names_ = std::move(parsed.params);
     Status st;
     stmt_.reset(conn_.att->prepare(st.get(), conn_.tra.get(), 0, Utf8ToCp1252(parsed.text).c_str(),
-                                   SQL_DIALECT_V6, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+                                   SQL_DIALECT_V6,
+                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA));
     st.Check(sql_);
     out_meta_.reset(stmt_->getOutputMetadata(st.get()));
     st.Check(sql_);
@@ -391,7 +394,9 @@ class FbStatement final : public Statement {
 
 }  // namespace
 
-bool IsEmbeddedHost(const std::string& host) { return UpperAscii(host) == "EMBEDDED"; }
+bool IsEmbeddedHost(const std::string& host) {
+  return UpperAscii(host) == "EMBEDDED";
+}
 
 std::string FbConnectionString(const FbSettings& s) {
   if (IsEmbeddedHost(s.host)) return s.database;
@@ -400,16 +405,21 @@ std::string FbConnectionString(const FbSettings& s) {
 }
 
 FbConnection::FbConnection() : impl_(std::make_unique<Impl>()) {}
-FbConnection::~FbConnection() { Disconnect(); }
+FbConnection::~FbConnection() {
+  Disconnect();
+}
 
-bool FbConnection::connected() const { return impl_->att.get() != nullptr; }
+bool FbConnection::connected() const {
+  return impl_->att.get() != nullptr;
+}
 
 void FbConnection::Connect(const FbSettings& s) {
   Disconnect();
   Status st;
   auto* master = Master();
   auto* util = master->getUtilInterface();
-  FbRef<Firebird::IXpbBuilder> dpb(util->getXpbBuilder(st.get(), Firebird::IXpbBuilder::DPB, nullptr, 0));
+  FbRef<Firebird::IXpbBuilder> dpb(
+      util->getXpbBuilder(st.get(), Firebird::IXpbBuilder::DPB, nullptr, 0));
   st.Check();
   std::string user = s.user;
   if (user.empty() && IsEmbeddedHost(s.host)) {
@@ -421,8 +431,8 @@ void FbConnection::Connect(const FbSettings& s) {
   st.Check();
   FbRef<Firebird::IProvider> prov(master->getDispatcher());
   const std::string target = FbConnectionString(s);
-  Firebird::IAttachment* att = prov->attachDatabase(st.get(), target.c_str(), dpb->getBufferLength(st.get()),
-                                                    dpb->getBuffer(st.get()));
+  Firebird::IAttachment* att = prov->attachDatabase(
+      st.get(), target.c_str(), dpb->getBufferLength(st.get()), dpb->getBuffer(st.get()));
   if (st.Failed()) {
     std::string text = st.Text();
     if (!s.password.empty()) {

@@ -8,7 +8,9 @@ namespace {
 bool IsIdentStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '$'; }
+bool IsIdentChar(char c) {
+  return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '$';
+}
 
 class Scanner {
  public:
@@ -43,7 +45,8 @@ class Scanner {
     } else if (c == ':' && IsIdentStart(next) && !PrevIsIdent()) {
       Parameter();
     } else {
-      if (c == ';') pending_separator_ = true;
+      if (c == ';')
+        pending_separator_ = true;
       else if (pending_separator_ && c != ' ' && c != '\t' && c != '\r' && c != '\n') {
         out_.multiple_statements = true;
       }

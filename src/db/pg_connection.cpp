@@ -186,8 +186,12 @@ class PgStatement final : public Statement {
   std::shared_ptr<PgConnection::Prepared> p_;
 };
 
-const std::vector<std::string>& PgStatement::param_names() const { return p_->parsed.params; }
-const std::string& PgStatement::sql() const { return p_->sql; }
+const std::vector<std::string>& PgStatement::param_names() const {
+  return p_->parsed.params;
+}
+const std::string& PgStatement::sql() const {
+  return p_->sql;
+}
 
 // Statements after which plans prepared earlier may no longer fit.
 bool ChangesSchema(std::string_view sql) {
@@ -206,7 +210,9 @@ std::int64_t AffectedRows(PGresult* res) {
   return (t && *t) ? std::atoll(t) : 0;
 }
 
-PgConnection::~PgConnection() { Disconnect(); }
+PgConnection::~PgConnection() {
+  Disconnect();
+}
 
 void PgConnection::Connect(const PgSettings& s) {
   Disconnect();
@@ -247,7 +253,8 @@ void PgConnection::Connect(const PgSettings& s) {
   // Server notices ("there is no transaction in progress" after a
   // "commit work") are expected in this transaction model; keep them off
   // the technician's console.
-  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      c, [](void*, const char*) {}, nullptr);
   conn_ = c;
   depth_ = 0;
   cache_.clear();
@@ -267,6 +274,24 @@ bool PgConnection::ServerInTransaction() const {
   if (conn_ == nullptr) return false;
   const auto st = PQtransactionStatus(conn_);
   return st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
+}
+
+void PgConnection::Atomically(const std::function<void()>& body, bool single_statement) {
+  const bool nested = ServerInTransaction();
+  if (single_statement && !nested) {
+    body();
+    return;
+  }
+  ExecuteDirect(nested ? "SAVEPOINT projetoimp_bloco" : "BEGIN");
+  try {
+    body();
+  } catch (...) {
+    ExecuteDirect(nested ? "ROLLBACK TO SAVEPOINT projetoimp_bloco; "
+                           "RELEASE SAVEPOINT projetoimp_bloco"
+                         : "ROLLBACK");
+    throw;
+  }
+  ExecuteDirect(nested ? "RELEASE SAVEPOINT projetoimp_bloco" : "COMMIT");
 }
 
 bool PgConnection::ServerTransactionFailed() const {
@@ -305,7 +330,9 @@ PGresult* PgConnection::Exec(const std::string& sql) {
   return res;
 }
 
-void PgConnection::ExecuteDirect(const std::string& sql) { PQclear(Exec(sql)); }
+void PgConnection::ExecuteDirect(const std::string& sql) {
+  PQclear(Exec(sql));
+}
 
 std::shared_ptr<PgConnection::Prepared> PgConnection::Lookup(const std::string& sql) {
   auto it = cache_.find(sql);

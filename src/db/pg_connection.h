@@ -3,6 +3,7 @@
 // at this boundary, statements prepared once per connection and text, the
 // nested transaction depth, and batches sent in one round trip.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,6 +55,12 @@ class PgConnection final : public Connection {
   // Whether the server has a transaction block open (a "commit work" ends
   // it whatever the depth).
   bool ServerInTransaction() const;
+  // Runs `body` so that a failure undoes only what it did and leaves the
+  // server transaction usable: inside a savepoint when the server has a
+  // transaction open, else in a transaction of its own (committed when
+  // `body` succeeds). A single statement outside a transaction is atomic by
+  // itself and runs bare. The failure is rethrown.
+  void Atomically(const std::function<void()>& body, bool single_statement = false);
   // Whether the server transaction was aborted by an error: nothing of it
   // can be committed any more.
   bool ServerTransactionFailed() const;

@@ -19,7 +19,9 @@ void Query::SetParam(std::string_view name, Value value) {
   params_[UpperAscii(name)] = std::move(value);
 }
 
-void Query::ClearParams() { params_.clear(); }
+void Query::ClearParams() {
+  params_.clear();
+}
 
 Statement& Query::Prepared() {
   if (!statement_) statement_ = connection_.Prepare(sql_);

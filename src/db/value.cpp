@@ -105,7 +105,9 @@ double Value::AsFloat() const {
       }
       return out;
     }
-    double operator()(const DateTime&) const { throw ConversionError("a date-time is not a number"); }
+    double operator()(const DateTime&) const {
+      throw ConversionError("a date-time is not a number");
+    }
     double operator()(bool b) const { return b ? 1.0 : 0.0; }
   };
   return std::visit(V{}, v_);
@@ -128,7 +130,9 @@ bool Value::AsBoolean() const {
       }
       throw ConversionError("'" + s + "' is not a valid boolean value");
     }
-    bool operator()(const DateTime&) const { throw ConversionError("a date-time is not a boolean"); }
+    bool operator()(const DateTime&) const {
+      throw ConversionError("a date-time is not a boolean");
+    }
     bool operator()(bool b) const { return b; }
   };
   return std::visit(V{}, v_);
@@ -141,6 +145,8 @@ DateTime Value::AsDateTime() const {
   throw ConversionError("'" + AsString() + "' is not a valid date-time");
 }
 
-Value DateOrZero(const Value& v) { return v.IsNull() ? Value(kDataZero) : v; }
+Value DateOrZero(const Value& v) {
+  return v.IsNull() ? Value(kDataZero) : v;
+}
 
 }  // namespace db

@@ -25,13 +25,13 @@ class Value {
   using Storage = std::variant<std::monostate, std::int64_t, double, std::string, DateTime, bool>;
 
   Value() = default;
-  Value(std::int64_t v) : v_(v) {}  // NOLINT(google-explicit-constructor)
+  Value(std::int64_t v) : v_(v) {}                    // NOLINT(google-explicit-constructor)
   Value(int v) : v_(static_cast<std::int64_t>(v)) {}  // NOLINT
-  Value(double v) : v_(v) {}  // NOLINT
-  Value(std::string v) : v_(std::move(v)) {}  // NOLINT
-  Value(const char* v) : v_(std::string(v)) {}  // NOLINT
-  Value(DateTime v) : v_(v) {}  // NOLINT
-  Value(bool v) : v_(v) {}  // NOLINT
+  Value(double v) : v_(v) {}                          // NOLINT
+  Value(std::string v) : v_(std::move(v)) {}          // NOLINT
+  Value(const char* v) : v_(std::string(v)) {}        // NOLINT
+  Value(DateTime v) : v_(v) {}                        // NOLINT
+  Value(bool v) : v_(v) {}                            // NOLINT
 
   bool IsNull() const { return std::holds_alternative<std::monostate>(v_); }
   // Conversions: null gives 0, "", false and the zero date; a text that

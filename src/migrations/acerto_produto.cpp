@@ -45,19 +45,7 @@ struct ChaveProduto {
 void Gravar(db::PgConnection& destino, db::Query& update, const ChaveProduto& chave) {
   update.SetParam("OLD_CODIGOGRUPO", chave.grupo);
   update.SetParam("OLD_CODIGOPRODUTO", chave.produto);
-  if (!destino.ServerInTransaction()) {
-    update.ExecSql();
-    return;
-  }
-  destino.ExecuteDirect("SAVEPOINT projetoimp_acerto");
-  try {
-    update.ExecSql();
-  } catch (const db::Error&) {
-    destino.ExecuteDirect(
-        "ROLLBACK TO SAVEPOINT projetoimp_acerto; RELEASE SAVEPOINT projetoimp_acerto");
-    throw;
-  }
-  destino.ExecuteDirect("RELEASE SAVEPOINT projetoimp_acerto");
+  destino.Atomically([&update] { update.ExecSql(); }, true);
 }
 
 // The group typed in the window; 0 (all groups) when it is not a number.
@@ -118,7 +106,9 @@ void ExecutarAcerto(run::ContextoExecucao& ctx, const Acerto& acerto,
   });
 }
 
-bool Vazio(const db::Value& v) { return services::Aparar(v.AsString()).empty(); }
+bool Vazio(const db::Value& v) {
+  return services::Aparar(v.AsString()).empty();
+}
 
 }  // namespace
 

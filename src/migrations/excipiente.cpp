@@ -52,9 +52,9 @@ void MigrarExcipiente(run::ContextoExecucao& ctx) {
     std::int64_t contador = 0;
     for (; !src.Eof();) {
       const auto materia = BuscarProduto(busca, src.Field("CD_PRODUTO").AsInteger());
-      const auto excip =
-          materia ? BuscarProduto(busca, src.Field("CD_PRODUTO_EXCIPIENTE").AsInteger())
-                  : std::nullopt;
+      const auto excip = materia
+                             ? BuscarProduto(busca, src.Field("CD_PRODUTO_EXCIPIENTE").AsInteger())
+                             : std::nullopt;
       if (materia && excip) {
         excipiente.Append();
         excipiente.Set("CODIGOGRUPO", materia->grupo);

@@ -51,12 +51,12 @@ void PreencherFornecedor(run::ContextoExecucao& ctx, const db::Query& src, db::D
            services::NormalizarTexto(
                destino, services::AnsiToUtf8(InicioAparado(src, "FORN_OBS", 20, 255)), 0));
   if (!src.Field("BAIRRO").IsNull()) {
-    forn.Set("CODIGOBAIRRO", buscas.BuscarOuCriarBairro(
-                                 services::Aparar(Texto(src, "BAIRRO", 30)), contadores.bairro));
+    forn.Set("CODIGOBAIRRO", buscas.BuscarOuCriarBairro(services::Aparar(Texto(src, "BAIRRO", 30)),
+                                                        contadores.bairro));
   }
   if (!src.Field("CIDADE").IsNull()) {
-    forn.Set("CODIGOCIDADE", buscas.BuscarOuCriarCidade(
-                                 services::Aparar(Texto(src, "CIDADE", 30)), contadores.cidade));
+    forn.Set("CODIGOCIDADE", buscas.BuscarOuCriarCidade(services::Aparar(Texto(src, "CIDADE", 30)),
+                                                        contadores.cidade));
   }
   forn.Set("CEPFORNECEDOR", Texto(src, "FORN_CEP", 11));
   const std::string uf = Texto(src, "UF", 2);
@@ -102,8 +102,8 @@ void MigrarFornecedor(run::ContextoExecucao& ctx) {
     ctx.ui.ConcluirEtapa();
     services::ReiniciarSequencia(
         destino, ctx.ui, "PROXIMO_FORNECEDOR",
-        std::to_string(gravados + services::ProximoCodigo(destino, ctx.ui, "FORNECEDOR",
-                                                          "CODIGOFORNECEDOR")));
+        std::to_string(gravados +
+                       services::ProximoCodigo(destino, ctx.ui, "FORNECEDOR", "CODIGOFORNECEDOR")));
     ctx.log.RegistrarLog(kNomeLog, LinhaContagem("Fornecedores Encontrados: ", total, gravados));
     ctx.controle.MarcarImportado(kCodigoMigracao);
   });

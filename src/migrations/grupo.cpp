@@ -70,37 +70,37 @@ void MigrarGrupo(run::ContextoExecucao& ctx) {
 }
 
 void MigrarGrupoAcabado(run::ContextoExecucao& ctx) {
-  ExecutarRotina(ctx, {"Migrar Grupo Acabados", "ERRO AO IMPORTAR GRUPOS ACABADOS !\n"},
-                 [&ctx](bool& iniciou) {
-                   auto& destino = ctx.destino;
-                   destino.StartTransaction();
-                   iniciou = true;
-                   GarantirColunaSetorFc(destino);
-                   db::Query src(ctx.origem, origem::qu_DadosGrupoAcabado);
-                   src.Open();
-                   const std::int64_t total = src.RecordCount();
-                   ctx.ui.IniciarEtapa("Migrar Grupos Acabados", std::to_string(total));
-                   std::int64_t contador = 0;
-                   db::Query ins(destino, pg::kInsereGrupoAcabado);
-                   for (; !src.Eof(); src.Next()) {
-                     ctx.ui.ProcessarEventos();
-                     BindGrupo(ins, src);
-                     ins.SetParam("codigogrupo", src.Field("CODIGOGRUPO"));
-                     ins.ExecSql();
-                     services::Confirmar(destino);
-                     ctx.ui.AtualizarRegistro(++contador);
-                   }
-                   services::Confirmar(destino);
-                   ctx.ui.ConcluirEtapa();
-                   services::ReiniciarSequencia(
-                       destino, ctx.ui, "PROXIMO_GRUPO",
-                       std::to_string(contador + services::ProximoCodigo(destino, ctx.ui, "GRUPO",
-                                                                         "CODIGOGRUPO")));
-                   ctx.log.RegistrarLog(
-                       "Migrar Grupos Acabados",
-                       LinhaContagem("Grupos Acabados Encontrados: ", total, contador));
-                   ctx.controle.MarcarImportado(2);
-                 });
+  ExecutarRotina(
+      ctx, {"Migrar Grupo Acabados", "ERRO AO IMPORTAR GRUPOS ACABADOS !\n"},
+      [&ctx](bool& iniciou) {
+        auto& destino = ctx.destino;
+        destino.StartTransaction();
+        iniciou = true;
+        GarantirColunaSetorFc(destino);
+        db::Query src(ctx.origem, origem::qu_DadosGrupoAcabado);
+        src.Open();
+        const std::int64_t total = src.RecordCount();
+        ctx.ui.IniciarEtapa("Migrar Grupos Acabados", std::to_string(total));
+        std::int64_t contador = 0;
+        db::Query ins(destino, pg::kInsereGrupoAcabado);
+        for (; !src.Eof(); src.Next()) {
+          ctx.ui.ProcessarEventos();
+          BindGrupo(ins, src);
+          ins.SetParam("codigogrupo", src.Field("CODIGOGRUPO"));
+          ins.ExecSql();
+          services::Confirmar(destino);
+          ctx.ui.AtualizarRegistro(++contador);
+        }
+        services::Confirmar(destino);
+        ctx.ui.ConcluirEtapa();
+        services::ReiniciarSequencia(
+            destino, ctx.ui, "PROXIMO_GRUPO",
+            std::to_string(contador +
+                           services::ProximoCodigo(destino, ctx.ui, "GRUPO", "CODIGOGRUPO")));
+        ctx.log.RegistrarLog("Migrar Grupos Acabados",
+                             LinhaContagem("Grupos Acabados Encontrados: ", total, contador));
+        ctx.controle.MarcarImportado(2);
+      });
 }
 
 }  // namespace migrations

@@ -8,7 +8,7 @@
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/query.h"
-#include "migrations/cliente.h"
+#include "migrations/insercoes_pendentes.h"
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"

@@ -7,7 +7,7 @@
 #include "datamodules/lumivar_pg.h"
 #include "db/encoding.h"
 #include "db/query.h"
-#include "migrations/cliente.h"
+#include "migrations/insercoes_pendentes.h"
 #include "migrations/rotina.h"
 #include "run/log_migracao.h"
 #include "services/codigos.h"

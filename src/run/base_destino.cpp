@@ -8,8 +8,9 @@ std::optional<std::string> ProblemaBaseDestino(db::PgConnection& destino) {
   db::Query esquema(destino, "select 1 from pg_namespace where nspname = 'data'");
   esquema.Open();
   if (esquema.Eof()) {
-    return std::string("A base de destino não tem o esquema \"data\": não é uma base do sistema "
-                       "de destino.");
+    return std::string(
+        "A base de destino não tem o esquema \"data\": não é uma base do sistema "
+        "de destino.");
   }
   db::Query funcao(destino,
                    "select 1 from pg_proc p join pg_namespace n on n.oid = p.pronamespace "

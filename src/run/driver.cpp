@@ -9,15 +9,29 @@ namespace run {
 namespace {
 
 // Options unticked after a run, in this order; the others carry over.
-constexpr const char* kDesmarcadas[] = {
-    "cb_Fornecedor",        "cb_Grupo",           "cb_Produto",
-    "cb_Medico",            "cb_Cliente",         "cb_FormulaPadrao",
-    "cb_FormulaPadraoOficinais", "cb_FormulaPadraoConjugada", "cb_Lote",
-    "cb_LoteHomeopatia",    "cb_LoteSemiAcabado", "cb_LoteEmbalagem",
-    "cb_venda",             "cb_atualizapreco",   "cb_incompatibilidade",
-    "cb_excipiente",        "cb_estoqueminimo",   "cb_Convenio",
-    "cb_descricaorotulo",   "cb_enderecoEntregaCliente", "cb_AcertaSinonimo",
-    "cb_DefineLoteOrdem",   "cb_LoteUso"};
+constexpr const char* kDesmarcadas[] = {"cb_Fornecedor",
+                                        "cb_Grupo",
+                                        "cb_Produto",
+                                        "cb_Medico",
+                                        "cb_Cliente",
+                                        "cb_FormulaPadrao",
+                                        "cb_FormulaPadraoOficinais",
+                                        "cb_FormulaPadraoConjugada",
+                                        "cb_Lote",
+                                        "cb_LoteHomeopatia",
+                                        "cb_LoteSemiAcabado",
+                                        "cb_LoteEmbalagem",
+                                        "cb_venda",
+                                        "cb_atualizapreco",
+                                        "cb_incompatibilidade",
+                                        "cb_excipiente",
+                                        "cb_estoqueminimo",
+                                        "cb_Convenio",
+                                        "cb_descricaorotulo",
+                                        "cb_enderecoEntregaCliente",
+                                        "cb_AcertaSinonimo",
+                                        "cb_DefineLoteOrdem",
+                                        "cb_LoteUso"};
 
 std::string Legenda(const std::string& caixa) {
   for (const auto& c : CaixasOpcao()) {

@@ -12,8 +12,8 @@ bool EhOpcaoFormula(const std::string& caixa) {
 
 // Runs `q` with the text parameter and puts the first code into `campo`;
 // a look-up without rows leaves the field as it was.
-void PrimeiroCodigo(db::Query& q, const char* parametro, const char* valor,
-                    ParametrosExecucao& p, const char* campo) {
+void PrimeiroCodigo(db::Query& q, const char* parametro, const char* valor, ParametrosExecucao& p,
+                    const char* campo) {
   q.Close();
   q.SetParam(parametro, std::string(valor));
   q.Open();
@@ -46,7 +46,8 @@ void PreencherGruposProduto(ParametrosExecucao& p, db::PgConnection& destino) {
 }
 
 void PreencherGruposFormula(ParametrosExecucao& p, db::PgConnection& destino) {
-  db::Query q(destino, "select codigogrupo from data.grupo\nwhere tipogrupo = :tipogrupo\norder by 1");
+  db::Query q(destino,
+              "select codigogrupo from data.grupo\nwhere tipogrupo = :tipogrupo\norder by 1");
   EmNivelAberto(destino, [&] {
     PrimeiroCodigo(q, "tipogrupo", "0", p, "ed_GrupoMateriaPrima");
     PrimeiroCodigo(q, "tipogrupo", "1", p, "ed_GrupoSemiAcabado");
@@ -67,15 +68,27 @@ void MarcarOpcao(ParametrosExecucao& p, const std::string& caixa, bool marcado,
 }
 
 int PaginaDaOpcao(const std::string& caixa, const ParametrosExecucao& p) {
-  static const std::pair<const char*, int> paginas[] = {
-      {"cb_Grupo", 1},          {"cb_Produto", 2},          {"cb_Acabado", 13},
-      {"cb_CodigoBarra", 13},   {"cb_Medico", 3},           {"cb_Cliente", 4},
-      {"cb_FormulaPadrao", 5},  {"cb_FormulaPadraoOficinais", 5},
-      {"cb_FormulaPadraoConjugada", 5},                     {"cb_Lote", 6},
-      {"cb_LoteSemiAcabado", 8}, {"cb_LoteEmbalagem", 9},   {"cb_LoteHomeopatia", 7},
-      {"cb_DescricaoProduto", 14}, {"cb_formafarmaceutica", 12}, {"cb_venda", 10},
-      {"cb_Convenio", 12},      {"cb_atualizapreco", 0},    {"cb_excipiente", 12},
-      {"cb_enderecoEntregaCliente", 11},                    {"cb_CustoVendaProduto", 14}};
+  static const std::pair<const char*, int> paginas[] = {{"cb_Grupo", 1},
+                                                        {"cb_Produto", 2},
+                                                        {"cb_Acabado", 13},
+                                                        {"cb_CodigoBarra", 13},
+                                                        {"cb_Medico", 3},
+                                                        {"cb_Cliente", 4},
+                                                        {"cb_FormulaPadrao", 5},
+                                                        {"cb_FormulaPadraoOficinais", 5},
+                                                        {"cb_FormulaPadraoConjugada", 5},
+                                                        {"cb_Lote", 6},
+                                                        {"cb_LoteSemiAcabado", 8},
+                                                        {"cb_LoteEmbalagem", 9},
+                                                        {"cb_LoteHomeopatia", 7},
+                                                        {"cb_DescricaoProduto", 14},
+                                                        {"cb_formafarmaceutica", 12},
+                                                        {"cb_venda", 10},
+                                                        {"cb_Convenio", 12},
+                                                        {"cb_atualizapreco", 0},
+                                                        {"cb_excipiente", 12},
+                                                        {"cb_enderecoEntregaCliente", 11},
+                                                        {"cb_CustoVendaProduto", 14}};
   const std::string nome = ParametrosExecucao::NomeCaixa(caixa);
   // "Grupo Acabado" and "Importar Controlados" share the handler of "Grupo",
   // which looks only at "Grupo".

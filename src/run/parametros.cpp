@@ -79,9 +79,8 @@ const std::vector<CampoParametro>& CamposParametro() {
 }
 
 const std::vector<const char*>& CaixasParametro() {
-  static const std::vector<const char*> caixas = {"cb_Quantidade", "cb_QuantidadeH",
-                                                  "cb_QuantidadeS", "cb_QuantidadeE",
-                                                  "chkControlados"};
+  static const std::vector<const char*> caixas = {
+      "cb_Quantidade", "cb_QuantidadeH", "cb_QuantidadeS", "cb_QuantidadeE", "chkControlados"};
   return caixas;
 }
 

@@ -16,7 +16,8 @@ int CalcularPercentual(std::int64_t atual, std::int64_t total) {
   // same whole number as atual*100/total, truncated towards zero.
   const std::int64_t q = atual / total;
   const std::int64_t r = atual % total;
-  const long double p = static_cast<long double>(q) * 100 + static_cast<long double>(r * 100 / total);
+  const long double p =
+      static_cast<long double>(q) * 100 + static_cast<long double>(r * 100 / total);
   return static_cast<int>(std::clamp<long double>(p, INT32_MIN, INT32_MAX));
 }
 

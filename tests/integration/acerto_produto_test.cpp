@@ -40,7 +40,8 @@ INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO, TP_UNIDADE, VL_CUSTO, P
 const char* kDestino =
     "INSERT INTO produto (codigogrupo, codigoproduto, descricaoproduto, descricaorotuloproduto, "
     "valorcustoproduto, custoreferenciaproduto, fatorreferenciaproduto) "
-    "SELECT CASE WHEN c = 5 THEN 7 ELSE 5 END, c, 'Descrição atual de quarenta e cinco letras..' || c, "
+    "SELECT CASE WHEN c = 5 THEN 7 ELSE 5 END, c, 'Descrição atual de quarenta e cinco letras..' "
+    "|| c, "
     "'rótulo antigo', 99.123456789012345678, 77, 66 FROM generate_series(1, 5) c";
 
 class AcertoProdutoTest : public ::testing::Test {
@@ -125,14 +126,14 @@ TEST_F(AcertoProdutoTest, TheLabelTakesTheShortDescriptionOrTheFirst30OfTheCurre
 
 TEST_F(AcertoProdutoTest, ARefusedRowEndsThePassAndKeepsTheProductsChangedBeforeIt) {
   amb_.target().Exec(
-      "ALTER TABLE produto ADD CONSTRAINT sem_fora CHECK (descricaorotuloproduto <> 'Fora do grupo')");
+      "ALTER TABLE produto ADD CONSTRAINT sem_fora CHECK (descricaorotuloproduto <> 'Fora do "
+      "grupo')");
   migrations::AcertarDescricaoRotulo(amb_.ctx());
   ASSERT_EQ(amb_.ui().mensagens.size(), 1u);
   EXPECT_EQ(amb_.ui().mensagens[0].rfind("Erro ao acertar descricao produto!\r", 0), 0u);
   EXPECT_NE(amb_.ui().mensagens[0].find("sem_fora"), std::string::npos);
-  EXPECT_EQ(amb_.LinhasLog(),
-            (std::vector<std::string>{"Funcionalidade: Acertar Descricao Produto",
-                                      "Erro ao executar", ""}));
+  EXPECT_EQ(amb_.LinhasLog(), (std::vector<std::string>{"Funcionalidade: Acertar Descricao Produto",
+                                                        "Erro ao executar", ""}));
   EXPECT_EQ(Coluna("descricaorotuloproduto"),
             "1=Ácido ascórbico em pó fino de  | 2=  Nome  com brancos  | "
             "3=Descrição atual de quarenta e  | 4=Descrição atual de quarenta e  | "
@@ -141,7 +142,8 @@ TEST_F(AcertoProdutoTest, ARefusedRowEndsThePassAndKeepsTheProductsChangedBefore
 }
 
 TEST_F(AcertoProdutoTest, CostErrorsCarryTheirOwnTexts) {
-  amb_.target().Exec("ALTER TABLE produto ADD CONSTRAINT sem_negativo CHECK (custoreferenciaproduto <> 0.05)");
+  amb_.target().Exec(
+      "ALTER TABLE produto ADD CONSTRAINT sem_negativo CHECK (custoreferenciaproduto <> 0.05)");
   migrations::AcertarCustoVendaProduto(amb_.ctx());
   ASSERT_EQ(amb_.ui().mensagens.size(), 1u);
   EXPECT_EQ(amb_.ui().mensagens[0].rfind("Erro ao acertar custo/venda produto!\r", 0), 0u);

@@ -28,7 +28,9 @@ class CliTest : public ::testing::Test {
     ini.Set("Destino", "Senha", senha);
     ini.Save(dir_.path() / "Config.Ini");
   }
-  void ConfigBoa() { Config(db_.name(), testenv::RequireEnv("PGPORT"), testenv::RequireEnv("PGPASSWORD")); }
+  void ConfigBoa() {
+    Config(db_.name(), testenv::RequireEnv("PGPORT"), testenv::RequireEnv("PGPASSWORD"));
+  }
 
   // Runs the program in the temp dir with the given arguments.
   Saida Rodar(const std::string& args) {
@@ -56,13 +58,13 @@ TEST_F(CliTest, UsageErrorsNameWhatIsWrongAndExitWith2) {
     const char* args;
     const char* texto;
   };
-  for (const auto& c : {Case{"--run cb_Nada", "opção desconhecida: cb_Nada"},
-                        Case{"--run cb_Grupo --set", "falta o valor de --set"},
-                        Case{"--run cb_Grupo --set ed_Nada=1", "campo desconhecido: ed_Nada"},
-                        Case{"--run cb_Grupo --set ed_Dolar", "--set espera NOME=TEXTO"},
-                        Case{"--run cb_Grupo --answer talvez", "--answer espera yes ou no"},
-                        Case{"--run", "falta o valor de --run"},
-                        Case{"--frobnicate", "argumento desconhecido"}}) {
+  for (const auto& c :
+       {Case{"--run cb_Nada", "opção desconhecida: cb_Nada"},
+        Case{"--run cb_Grupo --set", "falta o valor de --set"},
+        Case{"--run cb_Grupo --set ed_Nada=1", "campo desconhecido: ed_Nada"},
+        Case{"--run cb_Grupo --set ed_Dolar", "--set espera NOME=TEXTO"},
+        Case{"--run cb_Grupo --answer talvez", "--answer espera yes ou no"},
+        Case{"--run", "falta o valor de --run"}, Case{"--frobnicate", "argumento desconhecido"}}) {
     const Saida s = Rodar(c.args);
     EXPECT_EQ(s.status, 2) << c.args;
     EXPECT_NE(s.erro.find(c.texto), std::string::npos) << c.args << "\n" << s.erro;
@@ -79,12 +81,11 @@ TEST_F(CliTest, BadConfigurationAndConnectionsGetTheirStatusAndWriteNothing) {
   };
   const std::string porta = testenv::RequireEnv("PGPORT");
   const std::string senha = testenv::RequireEnv("PGPASSWORD");
-  for (const auto& c :
-       {Case{"", porta, senha, 2, "Arquivo Config.Ini precisa ser configurado!"},
-        Case{db_.name(), "54x", senha, 2, "'54x' is not a valid integer value"},
-        Case{db_.name(), porta, senha_errada, 3,
-             "Conexão com Banco de Dados para Importação não realizada !"},
-        Case{"postgres", porta, senha, 2, "esquema \"data\""}}) {
+  for (const auto& c : {Case{"", porta, senha, 2, "Arquivo Config.Ini precisa ser configurado!"},
+                        Case{db_.name(), "54x", senha, 2, "'54x' is not a valid integer value"},
+                        Case{db_.name(), porta, senha_errada, 3,
+                             "Conexão com Banco de Dados para Importação não realizada !"},
+                        Case{"postgres", porta, senha, 2, "esquema \"data\""}}) {
     Config(c.banco, c.porta, c.senha);
     const Saida s = Rodar("--run cb_Grupo");
     EXPECT_EQ(s.status, c.status) << s.erro;
@@ -115,8 +116,9 @@ TEST_F(CliTest, ARunWithNoOptionPreparesTheTargetAndIsRefused) {
 TEST_F(CliTest, AFailedStepDoesNotStopTheNextOnAPreparedTarget) {
   ConfigBoa();
   ASSERT_EQ(Rodar("--run chkValidaDependencia").status, 0);  // prepares the target
-  db_.Exec("ALTER TABLE grupo ADD setorfc varchar(5); "
-           "ALTER TABLE grupo ADD CONSTRAINT nenhum CHECK (false) NOT VALID");
+  db_.Exec(
+      "ALTER TABLE grupo ADD setorfc varchar(5); "
+      "ALTER TABLE grupo ADD CONSTRAINT nenhum CHECK (false) NOT VALID");
   const Saida s = Rodar("--run cb_formafarmaceutica,cb_Grupo");
   EXPECT_EQ(s.status, 1) << s.erro;
   EXPECT_NE(s.erro.find("ERRO AO IMPORTAR GRUPOS !"), std::string::npos) << s.erro;
@@ -125,8 +127,8 @@ TEST_F(CliTest, AFailedStepDoesNotStopTheNextOnAPreparedTarget) {
 }
 
 TEST_F(CliTest, HelpPrintsTheContract) {
-  const std::string cmd = std::string("'") + PROJETOIMP_BIN + "' --help > '" +
-                          (dir_.path() / "out.txt").string() + "'";
+  const std::string cmd =
+      std::string("'") + PROJETOIMP_BIN + "' --help > '" + (dir_.path() / "out.txt").string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream in(dir_.path() / "out.txt");
   std::stringstream s;

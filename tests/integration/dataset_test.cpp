@@ -11,7 +11,8 @@
 namespace {
 
 const db::UpdateSql kUsTeste{
-    "INSERT INTO teste (id, nome, obs, texto, situacao) VALUES (:ID, :NOME, :OBS, :TEXTO, :SITUACAO)",
+    "INSERT INTO teste (id, nome, obs, texto, situacao) VALUES (:ID, :NOME, :OBS, :TEXTO, "
+    ":SITUACAO)",
     "UPDATE teste SET nome = :NOME WHERE id = :OLD_ID", ""};
 
 class DatasetTest : public ::testing::Test {
@@ -47,9 +48,9 @@ TEST_F(DatasetTest, TextsAreCutInCharactersToTheFieldWidth) {
   const std::string longo(2000, 'x');
   ds.Append();
   ds.Set("ID", 1);
-  ds.Set("NOME", "ÁÉÍÓÚÇÃ");      // declared varchar(5)
-  ds.Set("OBS", "çãõ-resto");     // width given by the routine
-  ds.Set("TEXTO", longo);        // no declared width: never cut
+  ds.Set("NOME", "ÁÉÍÓÚÇÃ");   // declared varchar(5)
+  ds.Set("OBS", "çãõ-resto");  // width given by the routine
+  ds.Set("TEXTO", longo);      // no declared width: never cut
   ds.Post();
   EXPECT_EQ(Scalar("SELECT nome FROM teste"), "ÁÉÍÓÚ");
   EXPECT_EQ(Scalar("SELECT obs FROM teste"), "çãõ");

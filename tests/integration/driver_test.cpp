@@ -21,8 +21,12 @@ void RotinaA(run::ContextoExecucao& ctx) {
   g_ordem->push_back("A");
   ctx.log.RegistrarLog("Migrar A", "A Encontrados: 1 | Gravados: 1");
 }
-void RotinaB(run::ContextoExecucao&) { g_ordem->push_back("B"); }
-void RotinaC(run::ContextoExecucao&) { g_ordem->push_back("C"); }
+void RotinaB(run::ContextoExecucao&) {
+  g_ordem->push_back("B");
+}
+void RotinaC(run::ContextoExecucao&) {
+  g_ordem->push_back("C");
+}
 void RotinaComErro(run::ContextoExecucao& ctx) {
   g_ordem->push_back("erro");
   ctx.log.RegistrarLog("Migrar Erro", "Erro ao executar");
@@ -160,7 +164,7 @@ TEST_F(DriverTest, AnErrorEscapingARoutineEndsTheRunCleanly) {
   EXPECT_FALSE(ui_.progresso_visivel);
   const std::string texto = LerArquivo(log_.arquivo());
   EXPECT_NE(texto.find("Fim:    "), std::string::npos);  // footer written and saved
-  EXPECT_TRUE(parametros_.Marcado("cb_venda"));            // not a finished run
+  EXPECT_TRUE(parametros_.Marcado("cb_venda"));          // not a finished run
 }
 
 TEST_F(DriverTest, WritesOfARunAreDurableWhenItEndsEvenWithLevelsLeftOpen) {
@@ -183,8 +187,10 @@ TEST_F(DriverTest, AFailedOptionLookUpLeavesTheBoxTickedAndNoBrokenTransaction) 
   EXPECT_TRUE(parametros_.Marcado("cb_Produto"));
   EXPECT_EQ(destino_.depth(), 0);
   EXPECT_FALSE(destino_.ServerTransactionFailed());
-  db_.Exec("ALTER TABLE grupo ADD setorfc varchar(5); "
-           "INSERT INTO grupo (codigogrupo, descricaogrupo, tipogrupo, setorfc) VALUES (8, 'MP', 0, 'M')");
+  db_.Exec(
+      "ALTER TABLE grupo ADD setorfc varchar(5); "
+      "INSERT INTO grupo (codigogrupo, descricaogrupo, tipogrupo, setorfc) VALUES (8, 'MP', 0, "
+      "'M')");
   run::MarcarOpcao(parametros_, "cb_Produto", true, destino_);
   EXPECT_EQ(parametros_.Campo("edt_MP"), "8");
   EXPECT_EQ(parametros_.Campo("edt_EB"), "");

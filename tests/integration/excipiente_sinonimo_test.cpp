@@ -67,13 +67,15 @@ TEST(SinonimoTest, SynonymsGoToTheTargetProductOfTheirCodeAndCountOnlyWhenWritte
   amb.target().Exec(kProdutosDestino);
   migrations::AcertarSinonimos(amb.ctx());
   EXPECT_TRUE(amb.ui().mensagens.empty()) << amb.ui().mensagens[0];
-  EXPECT_EQ(Sinonimos(amb),
-            "3|10|101|Vitamina C|Vitamina C|1.5|NULL, 3|10|102|Ascorbato D'água|Ascorbato D'água|1|NULL, "
-            "5|12|121|Duplo|Duplo|2|NULL");
+  EXPECT_EQ(
+      Sinonimos(amb),
+      "3|10|101|Vitamina C|Vitamina C|1.5|NULL, 3|10|102|Ascorbato D'água|Ascorbato D'água|1|NULL, "
+      "5|12|121|Duplo|Duplo|2|NULL");
   // Products found (4, the one without synonyms and the missing one too)
   // against synonyms written.
-  EXPECT_EQ(amb.LinhasLog(), (std::vector<std::string>{"Funcionalidade: Acerta Sinonimos",
-                                                       "Produtos Encontrados: 4 | Gravados: 3", ""}));
+  EXPECT_EQ(amb.LinhasLog(),
+            (std::vector<std::string>{"Funcionalidade: Acerta Sinonimos",
+                                      "Produtos Encontrados: 4 | Gravados: 3", ""}));
   EXPECT_EQ(amb.ui().etapas.back(), "Acertar Sinonimos|4");
   EXPECT_EQ(amb.ui().ultimo_registro, 4);
   EXPECT_NE(std::find(amb.ui().eventos.begin(), amb.ui().eventos.end(),
@@ -102,11 +104,13 @@ TEST(SinonimoTest, ARejectedSynonymEndsThePassAndKeepsTheOnesBeforeIt) {
   ASSERT_EQ(amb.ui().mensagens.size(), 1u);
   EXPECT_EQ(amb.ui().mensagens[0].rfind("Erro ao acerta sinonimos!\r", 0), 0u);
   EXPECT_NE(amb.ui().mensagens[0].find("pk_sinonimo"), std::string::npos);
-  EXPECT_EQ(amb.LinhasLog(), (std::vector<std::string>{"Funcionalidade: Acerta Sinonimos",
-                                                       "Erro ao executar", ""}));
+  EXPECT_EQ(amb.LinhasLog(),
+            (std::vector<std::string>{"Funcionalidade: Acerta Sinonimos", "Erro ao executar", ""}));
   // Product 10's synonyms were inserted before the failure and stay.
-  EXPECT_EQ(amb.Scalar("select string_agg(codigosinonimo::text, ',' order by codigosinonimo) from sinonimo"),
-            "101,102,121");
+  EXPECT_EQ(
+      amb.Scalar(
+          "select string_agg(codigosinonimo::text, ',' order by codigosinonimo) from sinonimo"),
+      "101,102,121");
   EXPECT_EQ(amb.Scalar("select importado from controlemigracao where codigo = 18"), "False");
   EXPECT_EQ(amb.destino().depth(), 0);
   EXPECT_FALSE(amb.destino().ServerTransactionFailed());

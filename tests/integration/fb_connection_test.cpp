@@ -100,9 +100,9 @@ TEST(FbConnection, EveryByteValueRoundTripsToTheTarget) {
   }
   EXPECT_EQ(rows, 256);
   // Code points as the server stores them, worked out from the code page.
-  const std::pair<int, int> expected[] = {{0, '?'},     {65, 65},    {0x80, 0x20AC}, {0x81, '?'},
-                                          {0x8D, '?'},  {0x8F, '?'}, {0x90, '?'},    {0x9D, '?'},
-                                          {0x9F, 0x178}, {0xA0, 0xA0}, {0xE7, 0xE7},  {0xFF, 0xFF}};
+  const std::pair<int, int> expected[] = {
+      {0, '?'},    {65, 65},    {0x80, 0x20AC}, {0x81, '?'},  {0x8D, '?'},  {0x8F, '?'},
+      {0x90, '?'}, {0x9D, '?'}, {0x9F, 0x178},  {0xA0, 0xA0}, {0xE7, 0xE7}, {0xFF, 0xFF}};
   for (const auto& [byte, code_point] : expected) {
     EXPECT_EQ(target.Scalar("SELECT ascii(c) FROM bytes WHERE b = " + std::to_string(byte)),
               std::to_string(code_point))
@@ -166,11 +166,10 @@ TEST(FbConnection, FailuresGiveTheClientsTextAndNeverThePassword) {
     db::FbSettings s;
     const char* expected;
   };
-  for (const auto& c :
-       {Case{wrong_password, "password"}, Case{wrong_port, "connect"},
-        Case{testenv::Embedded(dir.path() / "nao_existe.fdb"), "nao_existe.fdb"},
-        Case{testenv::Embedded(not_a_db), "is not a valid database"},
-        Case{testenv::Embedded(old_ods), "unsupported on-disk structure"}}) {
+  for (const auto& c : {Case{wrong_password, "password"}, Case{wrong_port, "connect"},
+                        Case{testenv::Embedded(dir.path() / "nao_existe.fdb"), "nao_existe.fdb"},
+                        Case{testenv::Embedded(not_a_db), "is not a valid database"},
+                        Case{testenv::Embedded(old_ods), "unsupported on-disk structure"}}) {
     db::FbConnection conn;
     try {
       conn.Connect(c.s);

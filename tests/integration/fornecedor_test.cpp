@@ -63,10 +63,14 @@ TEST_F(FornecedorTest, SuppliersKeepTheirCodesAndGetCleanedTextsAddressesAndStat
   EXPECT_EQ(Fornecedor(9),
             "Distribuidora Alfa|12.345.678/000|ISENTO|Av. Brasil||NULL|6|1234567|MG||||||||NULL");
   EXPECT_EQ(Fornecedor(12), "\"Beta\" Embalagens|||||NULL|NULL||NULL||||||||NULL");
-  EXPECT_EQ(amb_->Scalar("select string_agg(codigocidade || nomecidade, ',' order by codigocidade) from cidade"),
-            "5Belo Horizonte,6Nova Lima");
-  EXPECT_EQ(amb_->Scalar("select string_agg(codigobairro || nomebairro, ',' order by codigobairro) from bairro"),
-            "3Savassi,4Centro");
+  EXPECT_EQ(
+      amb_->Scalar(
+          "select string_agg(codigocidade || nomecidade, ',' order by codigocidade) from cidade"),
+      "5Belo Horizonte,6Nova Lima");
+  EXPECT_EQ(
+      amb_->Scalar(
+          "select string_agg(codigobairro || nomebairro, ',' order by codigobairro) from bairro"),
+      "3Savassi,4Centro");
   // Restarted at the highest supplier code plus the suppliers written.
   EXPECT_EQ(amb_->Scalar("select nextval('proximo_fornecedor')"), "33");
   EXPECT_EQ(amb_->LinhasLog(),
@@ -80,19 +84,22 @@ TEST_F(FornecedorTest, SuppliersKeepTheirCodesAndGetCleanedTextsAddressesAndStat
 
 TEST_F(FornecedorTest, ACodeAlreadyInTheTargetEndsTheStepWithTheDatabasesMessage) {
   amb_ = std::make_unique<testenv::AmbienteRotina>(kFornecedores);
-  amb_->target().Exec("INSERT INTO fornecedor (codigofornecedor, nomefornecedor) VALUES (9, 'Já existe')");
+  amb_->target().Exec(
+      "INSERT INTO fornecedor (codigofornecedor, nomefornecedor) VALUES (9, 'Já existe')");
   migrations::MigrarFornecedor(amb_->ctx());
   ASSERT_EQ(amb_->ui().mensagens.size(), 1u);
   const std::string& m = amb_->ui().mensagens[0];
   EXPECT_EQ(m.rfind("ERRO AO MIGRAR FORNECEDOR: ", 0), 0u) << m;
   EXPECT_NE(m.find("pk_fornecedor"), std::string::npos) << m;
-  EXPECT_EQ(amb_->LinhasLog(),
-            (std::vector<std::string>{"Funcionalidade: Migrar Fornecedor", "Erro ao executar", ""}));
+  EXPECT_EQ(amb_->LinhasLog(), (std::vector<std::string>{"Funcionalidade: Migrar Fornecedor",
+                                                         "Erro ao executar", ""}));
   // Supplier 7 came first and stays; 12 comes after the failure and is not
   // migrated. The city created for both stays.
-  EXPECT_EQ(amb_->Scalar("select string_agg(codigofornecedor || nomefornecedor, ',' order by codigofornecedor) "
-                         "from fornecedor"),
-            "7Química Souza Ltda,9Já existe");
+  EXPECT_EQ(
+      amb_->Scalar(
+          "select string_agg(codigofornecedor || nomefornecedor, ',' order by codigofornecedor) "
+          "from fornecedor"),
+      "7Química Souza Ltda,9Já existe");
   EXPECT_EQ(amb_->Scalar("select count(*) from cidade where nomecidade = 'Nova Lima'"), "1");
   EXPECT_EQ(amb_->Scalar("select importado from controlemigracao where codigo = 12"), "False");
   EXPECT_EQ(amb_->destino().depth(), 0);

@@ -28,7 +28,8 @@ class GrupoTest : public ::testing::Test {
 };
 
 TEST_F(GrupoTest, SourceGroupsOnceAndTheFixedGroupsOnEveryRun) {
-  amb_.target().Exec("INSERT INTO grupo (codigogrupo, descricaogrupo, tipogrupo) VALUES (40, 'x', 0)");
+  amb_.target().Exec(
+      "INSERT INTO grupo (codigogrupo, descricaogrupo, tipogrupo) VALUES (40, 'x', 0)");
   amb_.target().Exec("ALTER TABLE grupo ADD setorfc varchar(5); UPDATE grupo SET setorfc = '7'");
   migrations::MigrarGrupo(amb_.ctx());
   // Group 7 exists already (SETORFC "7"); codes follow the highest one, 40.
@@ -56,8 +57,9 @@ TEST_F(GrupoTest, FinishedProductGroupsKeepTheirShiftedCodes) {
 }
 
 TEST_F(GrupoTest, AnErrorIsLoggedShownAndDoesNotPoisonTheRun) {
-  amb_.target().Exec("ALTER TABLE grupo ADD setorfc varchar(5); "
-                     "ALTER TABLE grupo ADD CONSTRAINT sem_tres CHECK (setorfc <> '12')");
+  amb_.target().Exec(
+      "ALTER TABLE grupo ADD setorfc varchar(5); "
+      "ALTER TABLE grupo ADD CONSTRAINT sem_tres CHECK (setorfc <> '12')");
   migrations::MigrarGrupo(amb_.ctx());
   ASSERT_EQ(amb_.ui().mensagens.size(), 1u);
   EXPECT_EQ(amb_.ui().mensagens[0].rfind("ERRO AO IMPORTAR GRUPOS !\n", 0), 0u);
@@ -110,15 +112,16 @@ TEST_F(FormaTest, ActiveFormsReplaceTheTargetsAndGetTheirTypes) {
 TEST_F(FormaTest, AReferencedFormBlocksTheDeleteAndNothingIsMigrated) {
   amb_.target().Exec(
       "INSERT INTO formafarmaceutica (codigoforma, descricaoforma) VALUES (99, 'antiga');"
-      "INSERT INTO formulapadrao (codigoformulapadrao, descricaoformulapadrao, codigoforma, tipoformulapadrao) VALUES (1, 'f', 99, 0)");
+      "INSERT INTO formulapadrao (codigoformulapadrao, descricaoformulapadrao, codigoforma, "
+      "tipoformulapadrao) VALUES (1, 'f', 99, 0)");
   migrations::MigrarFormaFarmaceutica(amb_.ctx());
   ASSERT_EQ(amb_.ui().mensagens.size(), 1u);
   EXPECT_EQ(amb_.ui().mensagens[0].rfind("ERRO AO MIGRAR FORMA FARMACEUTICA: ", 0), 0u);
-  EXPECT_EQ(amb_.LinhasLog(),
-            (std::vector<std::string>{"Funcionalidade: Migrar Forma Farmaceutica",
-                                      "Erro ao executar", ""}));
-  EXPECT_EQ(amb_.Scalar("select string_agg(codigoforma || descricaoforma, ',') from formafarmaceutica"),
-            "99antiga");
+  EXPECT_EQ(amb_.LinhasLog(), (std::vector<std::string>{"Funcionalidade: Migrar Forma Farmaceutica",
+                                                        "Erro ao executar", ""}));
+  EXPECT_EQ(
+      amb_.Scalar("select string_agg(codigoforma || descricaoforma, ',') from formafarmaceutica"),
+      "99antiga");
   EXPECT_EQ(amb_.destino().depth(), 0);
 }
 

@@ -25,9 +25,9 @@ TEST_F(PgConnectionTest, TransactionDepthFollowsTheNestingRules) {
     int depth;
     bool server_tx;
   };
-  const Step steps[] = {{"begin", 1, true},  {"begin", 2, true},    {"commit", 1, true},
-                        {"begin", 2, true},  {"rollback", 1, true}, {"commit", 0, false},
-                        {"rollback", 0, false}, {"begin", 1, true}, {"rollback", 0, false}};
+  const Step steps[] = {{"begin", 1, true},     {"begin", 2, true},    {"commit", 1, true},
+                        {"begin", 2, true},     {"rollback", 1, true}, {"commit", 0, false},
+                        {"rollback", 0, false}, {"begin", 1, true},    {"rollback", 0, false}};
   for (const auto& s : steps) {
     const std::string op = s.op;
     if (op == "begin") c_.StartTransaction();
@@ -99,7 +99,8 @@ TEST_F(PgConnectionTest, StatementsPreparedBeforeASchemaChangeStillRun) {
   c_.ExecuteDirect("ALTER TABLE teste ADD setorfc varchar(5)");
   q.Open();
   EXPECT_TRUE(q.HasField("SETORFC"));
-  db::Query funcao(c_, "select data.create_attribute_if_not_exists('data', 'teste', 'outra', 'integer')");
+  db::Query funcao(
+      c_, "select data.create_attribute_if_not_exists('data', 'teste', 'outra', 'integer')");
   funcao.ExecSql();
   q.Open();
   EXPECT_TRUE(q.HasField("OUTRA"));
@@ -160,8 +161,9 @@ TEST_F(PgConnectionTest, ErrorsKeepTheServerTextAndSqlState) {
 }
 
 TEST_F(PgConnectionTest, ATextMayHoldSeveralStatements) {
-  db::Query q(c_, "set search_path = data; INSERT INTO teste VALUES (1, 'a'); "
-                  "INSERT INTO teste VALUES (2, 'b');");
+  db::Query q(c_,
+              "set search_path = data; INSERT INTO teste VALUES (1, 'a'); "
+              "INSERT INTO teste VALUES (2, 'b');");
   q.ExecSql();
   EXPECT_EQ(Count(), 2);
 }
@@ -176,9 +178,9 @@ TEST(PgConnect, FailuresGiveTheClientsTextAndNeverThePassword) {
     db::PgSettings s;
     const char* expected;
   };
-  for (const auto& c : {Case{wrong_password, "password authentication failed"},
-                        Case{wrong_port, "Connection refused"},
-                        Case{missing_db, "banco_que_nao_existe"}}) {
+  for (const auto& c :
+       {Case{wrong_password, "password authentication failed"},
+        Case{wrong_port, "Connection refused"}, Case{missing_db, "banco_que_nao_existe"}}) {
     db::PgConnection conn;
     try {
       conn.Connect(c.s);

@@ -208,12 +208,14 @@ TEST_F(ProdutoTest, AnEmptySourceStillCorrectsCommitsAndMarks) {
 // A source group code of three digits or more must not stop the query (its
 // text used to be read in two characters, which Firebird refuses).
 TEST_F(ProdutoTest, GroupCodesOfThreeOrFourDigitsMigrate) {
-  testenv::AmbienteRotina amb(std::string(kTabelas) +
-                              "INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO, TP_UNIDADE, "
-                              "VL_CUSTO) VALUES (1, 1234, 'Grupo grande', 'GRAMA', 1);");
+  testenv::AmbienteRotina amb(
+      std::string(kTabelas) +
+      "INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO, TP_UNIDADE, "
+      "VL_CUSTO) VALUES (1, 1234, 'Grupo grande', 'GRAMA', 1);");
   amb.target().Exec(kGruposDestino);
-  amb.target().Exec("INSERT INTO grupo (codigogrupo, descricaogrupo, tipogrupo, setorfc) "
-                    "VALUES (30, 'Grande', 0, '1234')");
+  amb.target().Exec(
+      "INSERT INTO grupo (codigogrupo, descricaogrupo, tipogrupo, setorfc) "
+      "VALUES (30, 'Grande', 0, '1234')");
   migrations::MigrarProduto(amb.ctx());
   ASSERT_TRUE(amb.ui().mensagens.empty()) << amb.ui().mensagens[0];
   EXPECT_EQ(amb.Scalar("select codigogrupo || ':' || codigoproduto from produto"), "30:1");

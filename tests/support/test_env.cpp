@@ -95,8 +95,8 @@ void MakeFirebirdDb(const std::filesystem::path& file, const std::string& sql) {
         << "' PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE;\n"
         << db::Utf8ToCp1252(sql) << "\nCOMMIT;\n";  // texts stored as Windows-1252 bytes
   }
-  const std::string cmd = "ISC_USER=SYSDBA isql-fb -q -b -i '" + script.string() +
-                          "' > '" + file.string() + ".log' 2>&1";
+  const std::string cmd = "ISC_USER=SYSDBA isql-fb -q -b -i '" + script.string() + "' > '" +
+                          file.string() + ".log' 2>&1";
   if (std::system(cmd.c_str()) != 0) {
     std::ifstream log(file.string() + ".log");
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -133,16 +133,19 @@ void RecordingInteracao::IniciarEtapa(const std::string& funcionalidade, const s
   eventos.push_back("IniciarEtapa " + funcionalidade);
 }
 
-std::filesystem::path SampleSource() { return RequireEnv("PROJETOIMP_SOURCE_FDB"); }
+std::filesystem::path SampleSource() {
+  return RequireEnv("PROJETOIMP_SOURCE_FDB");
+}
 
 }  // namespace testenv
 
 namespace testenv {
 
 AmbienteRotina::AmbienteRotina(const std::string& source_sql)
-    : log_(dir_.path() / "InfoMigracao.log"),
-      controle_(destino_, ui_),
-      ctx_{origem_, destino_, ui_, log_, controle_, parametros_, {}} {
+    : log_(dir_.path() / "InfoMigracao.log"), controle_(destino_, ui_), ctx_{origem_,   destino_,
+                                                                             ui_,       log_,
+                                                                             controle_, parametros_,
+                                                                             {}} {
   const auto fdb = dir_.path() / "origem.fdb";
   MakeFirebirdDb(fdb, source_sql);
   origem_.Connect(Embedded(fdb));

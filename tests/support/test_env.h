@@ -88,7 +88,7 @@ class RecordingInteracao final : public services::Interacao {
   std::vector<std::string> perguntas;  // "titulo|texto"
   std::vector<bool> respostas;
   std::vector<std::string> entradas;
-  std::vector<std::string> etapas;     // "funcionalidade|total"
+  std::vector<std::string> etapas;  // "funcionalidade|total"
   std::vector<std::string> eventos;
   std::int64_t ultimo_registro = 0;
   bool progresso_visivel = false;

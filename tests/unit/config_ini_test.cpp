@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
 #include "db/error.h"
 #include "services/configuracao.h"
-#include <unistd.h>
 
 namespace {
 
@@ -36,8 +36,10 @@ class ConfigIniTest : public ::testing::Test {
 };
 
 TEST_F(ConfigIniTest, ReadsSectionsAndKeysWithoutRegardToCaseAndTrimsValues) {
-  Write("[ORIGEM]\r\n  host =  servidor  \r\nBANCO=C:\\dados\\base.fdb\r\n[destino]\nHost=pg\nPorta= 5432\n"
-        "Senha = s3gredo \n");
+  Write(
+      "[ORIGEM]\r\n  host =  servidor  \r\nBANCO=C:\\dados\\base.fdb\r\n[destino]\nHost=pg\nPorta= "
+      "5432\n"
+      "Senha = s3gredo \n");
   const auto c = services::LerArquivoConfiguracao(path_);
   EXPECT_EQ(c.origem.host, "servidor");
   EXPECT_EQ(c.origem.banco, "C:\\dados\\base.fdb");
@@ -60,8 +62,8 @@ TEST_F(ConfigIniTest, ValidityNeedsFiveValues) {
   c.origem = {"h", "b", "", "", ""};
   c.destino = {"h", "b", "5432", "", ""};
   EXPECT_TRUE(services::ConfiguracaoValida(c));  // source port, users, passwords may be empty
-  for (std::string* campo : {&c.origem.host, &c.origem.banco, &c.destino.host, &c.destino.banco,
-                             &c.destino.porta}) {
+  for (std::string* campo :
+       {&c.origem.host, &c.origem.banco, &c.destino.host, &c.destino.banco, &c.destino.porta}) {
     const std::string antes = *campo;
     campo->clear();
     EXPECT_FALSE(services::ConfiguracaoValida(c));
@@ -70,14 +72,16 @@ TEST_F(ConfigIniTest, ValidityNeedsFiveValues) {
 }
 
 TEST_F(ConfigIniTest, WritingKeepsOtherKeysCommentsAndOrder) {
-  Write("; comentário do técnico\r\n[Origem]\r\nUsuario=SYSDBA\r\nSenha=abc\r\nHost=velho\r\n"
-        "[Outra]\r\nChave=1\r\n[Destino]\r\nUsuario=postgres\r\n");
+  Write(
+      "; comentário do técnico\r\n[Origem]\r\nUsuario=SYSDBA\r\nSenha=abc\r\nHost=velho\r\n"
+      "[Outra]\r\nChave=1\r\n[Destino]\r\nUsuario=postgres\r\n");
   services::GravarConfiguracao(path_, {"novo", "/d/b.fdb", "3050", "", ""},
                                {"pg", "farmacia", "5432", "", ""});
-  EXPECT_EQ(Read(),
-            "; comentário do técnico\r\n[Origem]\r\nUsuario=SYSDBA\r\nSenha=abc\r\nHost=novo\r\n"
-            "Banco=/d/b.fdb\r\nPorta=3050\r\n[Outra]\r\nChave=1\r\n[Destino]\r\nUsuario=postgres\r\n"
-            "Host=pg\r\nBanco=farmacia\r\nPorta=5432\r\n");
+  EXPECT_EQ(
+      Read(),
+      "; comentário do técnico\r\n[Origem]\r\nUsuario=SYSDBA\r\nSenha=abc\r\nHost=novo\r\n"
+      "Banco=/d/b.fdb\r\nPorta=3050\r\n[Outra]\r\nChave=1\r\n[Destino]\r\nUsuario=postgres\r\n"
+      "Host=pg\r\nBanco=farmacia\r\nPorta=5432\r\n");
   struct stat st {};
   ASSERT_EQ(::stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);  // it may hold passwords
@@ -85,8 +89,9 @@ TEST_F(ConfigIniTest, WritingKeepsOtherKeysCommentsAndOrder) {
 
 TEST_F(ConfigIniTest, WritingANewFileCreatesBothSectionsInOrder) {
   services::GravarConfiguracao(path_, {"h1", "b1", "", "", ""}, {"h2", "b2", "p2", "", ""});
-  EXPECT_EQ(Read(), "[Origem]\r\nHost=h1\r\nBanco=b1\r\nPorta=\r\n[Destino]\r\nHost=h2\r\nBanco=b2\r\n"
-                    "Porta=p2\r\n");
+  EXPECT_EQ(Read(),
+            "[Origem]\r\nHost=h1\r\nBanco=b1\r\nPorta=\r\n[Destino]\r\nHost=h2\r\nBanco=b2\r\n"
+            "Porta=p2\r\n");
 }
 
 TEST_F(ConfigIniTest, PortsConvertAsTheConnectionsNeed) {

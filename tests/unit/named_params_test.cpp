@@ -15,7 +15,9 @@ struct Case {
   bool multiple;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.sql; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.sql;
+}
 
 class NamedParamsTest : public ::testing::TestWithParam<Case> {};
 
@@ -30,32 +32,61 @@ TEST_P(NamedParamsTest, RewritesOnlyRealParameters) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NamedParamsTest,
     ::testing::Values(
-        Case{"SELECT * FROM T WHERE A = :VMI_A AND B = :vms_b", ParamStyle::kDollar,
-             "SELECT * FROM T WHERE A = $1 AND B = $2", {"VMI_A", "VMS_B"}, false},
-        // A repeated name, in any case, reuses its number on PostgreSQL...
-        Case{"UPDATE T SET X = :x WHERE Y = :Y OR Z = :X", ParamStyle::kDollar,
-             "UPDATE T SET X = $1 WHERE Y = $2 OR Z = $1", {"X", "Y"}, false},
-        // ...and is bound once per occurrence on Firebird.
-        Case{"UPDATE T SET X = :x WHERE Y = :Y OR Z = :X", ParamStyle::kQuestion,
-             "UPDATE T SET X = ? WHERE Y = ? OR Z = ?", {"X", "Y", "X"}, false},
-        Case{"SELECT :a::integer, x::text FROM t", ParamStyle::kDollar,
-             "SELECT $1::integer, x::text FROM t", {"A"}, false},
-        Case{"SELECT ':not', 'it''s :no', \":nope\" FROM t WHERE a = :yes", ParamStyle::kDollar,
-             "SELECT ':not', 'it''s :no', \":nope\" FROM t WHERE a = $1", {"YES"}, false},
-        Case{"SELECT E'\\' :no' , :p", ParamStyle::kDollar, "SELECT E'\\' :no' , $1", {"P"},
+        Case{"SELECT * FROM T WHERE A = :VMI_A AND B = :vms_b",
+             ParamStyle::kDollar,
+             "SELECT * FROM T WHERE A = $1 AND B = $2",
+             {"VMI_A", "VMS_B"},
              false},
-        Case{"SELECT 1 -- :comment\n, :p /* :block */", ParamStyle::kDollar,
-             "SELECT 1 -- :comment\n, $1 /* :block */", {"P"}, false},
-        Case{"DO $body$ BEGIN x := :n; END $body$", ParamStyle::kDollar,
-             "DO $body$ BEGIN x := :n; END $body$", {}, false},
-        Case{"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE X = :P", ParamStyle::kQuestion,
-             "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE X = ?", {"P"}, false},
+        // A repeated name, in any case, reuses its number on PostgreSQL...
+        Case{"UPDATE T SET X = :x WHERE Y = :Y OR Z = :X",
+             ParamStyle::kDollar,
+             "UPDATE T SET X = $1 WHERE Y = $2 OR Z = $1",
+             {"X", "Y"},
+             false},
+        // ...and is bound once per occurrence on Firebird.
+        Case{"UPDATE T SET X = :x WHERE Y = :Y OR Z = :X",
+             ParamStyle::kQuestion,
+             "UPDATE T SET X = ? WHERE Y = ? OR Z = ?",
+             {"X", "Y", "X"},
+             false},
+        Case{"SELECT :a::integer, x::text FROM t",
+             ParamStyle::kDollar,
+             "SELECT $1::integer, x::text FROM t",
+             {"A"},
+             false},
+        Case{"SELECT ':not', 'it''s :no', \":nope\" FROM t WHERE a = :yes",
+             ParamStyle::kDollar,
+             "SELECT ':not', 'it''s :no', \":nope\" FROM t WHERE a = $1",
+             {"YES"},
+             false},
+        Case{"SELECT E'\\' :no' , :p", ParamStyle::kDollar, "SELECT E'\\' :no' , $1", {"P"}, false},
+        Case{"SELECT 1 -- :comment\n, :p /* :block */",
+             ParamStyle::kDollar,
+             "SELECT 1 -- :comment\n, $1 /* :block */",
+             {"P"},
+             false},
+        Case{"DO $body$ BEGIN x := :n; END $body$",
+             ParamStyle::kDollar,
+             "DO $body$ BEGIN x := :n; END $body$",
+             {},
+             false},
+        Case{"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE X = :P",
+             ParamStyle::kQuestion,
+             "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE X = ?",
+             {"P"},
+             false},
         Case{"SELECT a[1:2] FROM t", ParamStyle::kDollar, "SELECT a[1:2] FROM t", {}, false},
-        Case{"set search_path = data; select 1;", ParamStyle::kDollar,
-             "set search_path = data; select 1;", {}, true},
+        Case{"set search_path = data; select 1;",
+             ParamStyle::kDollar,
+             "set search_path = data; select 1;",
+             {},
+             true},
         Case{"select 1; -- done\n", ParamStyle::kDollar, "select 1; -- done\n", {}, false},
-        Case{"insert into t values (';', :a)", ParamStyle::kDollar,
-             "insert into t values (';', $1)", {"A"}, false}));
+        Case{"insert into t values (';', :a)",
+             ParamStyle::kDollar,
+             "insert into t values (';', $1)",
+             {"A"},
+             false}));
 
 TEST(NamedParams, UpperAsciiLeavesOtherBytes) {
   EXPECT_EQ(db::UpperAscii("vmi_código"), "VMI_CóDIGO");

@@ -11,9 +11,9 @@ TEST(CalcularPercentual, TruncatesTowardsZero) {
     std::int64_t atual, total;
     int esperado;
   };
-  for (const auto& c : {Case{1, 3, 33}, Case{2, 3, 66}, Case{29, 100, 29}, Case{3, 3, 100},
-                        Case{5, 0, 0}, Case{0, 7, 0}, Case{7, 4, 175},
-                        Case{2'000'000'000, 3'000'000'000, 66}}) {
+  for (const auto& c :
+       {Case{1, 3, 33}, Case{2, 3, 66}, Case{29, 100, 29}, Case{3, 3, 100}, Case{5, 0, 0},
+        Case{0, 7, 0}, Case{7, 4, 175}, Case{2'000'000'000, 3'000'000'000, 66}}) {
     EXPECT_EQ(run::CalcularPercentual(c.atual, c.total), c.esperado) << c.atual << "/" << c.total;
   }
 }

@@ -1,0 +1,116 @@
+#include "migrations/insercoes_pendentes.h"
+
+#include <thread>
+
+#include "datamodules/lumivar_pg.h"
+#include "db/dataset.h"
+#include "db/error.h"
+#include "db/named_params.h"
+#include "db/query.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+
+namespace {
+
+constexpr const char* kCommitWork = "commit work";
+
+}  // namespace
+
+InsercoesPendentes::InsercoesPendentes(db::PgConnection& destino, const std::string& sql,
+                                       Recusa recusa)
+    : destino_(destino), insercao_(destino.Prepare(sql)), recusa_(recusa) {
+  const auto& nomes = insercao_->param_names();
+  for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.emplace(nomes[i], i);
+}
+
+void InsercoesPendentes::Nova(std::string chave) {
+  linhas_.emplace_back(posicao_.size());
+  chaves_.push_back(std::move(chave));
+}
+
+void InsercoesPendentes::Definir(std::string_view parametro, db::Value valor) {
+  auto it = posicao_.find(db::UpperAscii(parametro));
+  if (it == posicao_.end()) {
+    throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
+  }
+  linhas_.back()[it->second] = std::move(valor);
+}
+
+void InsercoesPendentes::Descartar(std::size_t primeira) {
+  if (primeira >= linhas_.size()) return;
+  linhas_.resize(primeira);
+  chaves_.resize(primeira);
+}
+
+void InsercoesPendentes::Aplicar() {
+  aceitas_ = 0;
+  if (linhas_.empty()) return;
+  for (int tentativa = 0;; ++tentativa) {
+    try {
+      destino_.Atomically([this] { insercao_->ExecuteMany(linhas_); });
+      aceitas_ = linhas_.size();
+      Descartar(0);
+      return;
+    } catch (const db::Error& e) {
+      if (!db::IsLockConflict(e) || tentativa >= db::Dataset::kLockRetries) break;
+      std::this_thread::sleep_for(db::Dataset::kLockWait);
+    }
+  }
+  auto linhas = std::move(linhas_);
+  auto chaves = std::move(chaves_);
+  linhas_.clear();
+  chaves_.clear();
+  UmaAUma(std::move(linhas), std::move(chaves));
+}
+
+void InsercoesPendentes::UmaAUma(std::vector<std::vector<db::Value>> linhas,
+                                 std::vector<std::string> chaves) {
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    try {
+      destino_.Atomically([&] { insercao_->Execute(linhas[i]); }, true);
+      ++aceitas_;
+    } catch (const db::Error& e) {
+      if (recusa_ == Recusa::kIgnora) continue;
+      db::Rethrow(e, chaves[i]);
+    }
+  }
+}
+
+void GuardarGravadosAoFalhar(db::PgConnection& destino, const std::function<void()>& laco,
+                             const std::function<void()>& enviar) {
+  try {
+    laco();
+  } catch (const std::exception& falha) {
+    try {
+      if (destino.ServerTransactionFailed()) destino.ExecuteDirect("ROLLBACK");
+      enviar();
+      destino.ExecuteDirect(kCommitWork);
+    } catch (const std::exception& outra) {
+      // Both are reported: the failure, and that rows before it were lost.
+      throw db::Error(std::string(falha.what()) + "\n" + outra.what());
+    }
+    throw;
+  }
+}
+
+std::unordered_set<std::int64_t> CarregarCodigos(db::PgConnection& destino, const char* sql) {
+  std::unordered_set<std::int64_t> codigos;
+  db::Query q(destino, sql);
+  for (q.Open(); !q.Eof(); q.Next()) codigos.insert(q.FieldAt(0).AsInteger());
+  return codigos;
+}
+
+std::unordered_set<std::string> CarregarSiglasEstado(db::PgConnection& destino) {
+  std::unordered_set<std::string> siglas;
+  db::Query q(destino, pg::kSiglasEstado);
+  for (q.Open(); !q.Eof(); q.Next()) siglas.insert(q.FieldAt(0).AsString());
+  return siglas;
+}
+
+std::string ValorReinicio(std::int64_t maior_codigo, std::int64_t processados) {
+  if (processados == 0 && maior_codigo > 0) return std::to_string(maior_codigo + 1);
+  return std::to_string(maior_codigo + processados);
+}
+
+}  // namespace migrations

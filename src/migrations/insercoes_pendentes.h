@@ -1,0 +1,81 @@
+#pragma once
+// What the physician, customer and patient routines share: rows held until
+// the routine's next commit point and sent together, the record loop that
+// keeps what was written before a failure, and look-ups loaded once.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/pg_connection.h"
+
+namespace migrations {
+
+// Rows of one insert statement held until the routine's next commit point
+// and sent there together, in one round trip. The rows are the records' own
+// inserts, only later: a refusal is replayed row by row so that exactly what
+// one insert per record would have left is written.
+class InsercoesPendentes {
+ public:
+  enum class Recusa {
+    kInterrompe,  // the refused row ends the routine: rows before it are written
+    kIgnora,      // a refused row is skipped without a word; the others are written
+  };
+
+  InsercoesPendentes(db::PgConnection& destino, const std::string& sql, Recusa recusa);
+
+  // Starts a row with every parameter null; `chave` names its record in an
+  // error ("Cliente 15").
+  void Nova(std::string chave);
+  // Sets a parameter of the row started last (names without regard to case).
+  void Definir(std::string_view parametro, db::Value valor);
+
+  // Sends the held rows. The server's open transaction, when there is one,
+  // survives a refusal. With kInterrompe a refusal raises the database's
+  // error with the row's key in front, after writing the rows before it and
+  // dropping the rest. Lock conflicts are retried as an apply does.
+  void Aplicar();
+  // Rows the last Aplicar wrote.
+  std::size_t aceitas() const { return aceitas_; }
+  std::size_t pendentes() const { return linhas_.size(); }
+  // Drops the held rows from position `primeira` on.
+  void Descartar(std::size_t primeira);
+
+ private:
+  void UmaAUma(std::vector<std::vector<db::Value>> linhas, std::vector<std::string> chaves);
+
+  db::PgConnection& destino_;
+  std::unique_ptr<db::Statement> insercao_;
+  std::unordered_map<std::string, std::size_t> posicao_;
+  Recusa recusa_;
+  std::vector<std::vector<db::Value>> linhas_;
+  std::vector<std::string> chaves_;
+  std::size_t aceitas_ = 0;
+};
+
+// Runs the record loop of a routine. When it fails, the rows of the records
+// before the failure are kept, as when every record is written at once:
+// `enviar` sends what is held, and a "commit work" makes it durable. A
+// server transaction the failure aborted is rolled back first, so the steps
+// after this one are not refused. Then the failure goes on to the routine's
+// handler.
+void GuardarGravadosAoFalhar(db::PgConnection& destino, const std::function<void()>& laco,
+                             const std::function<void()>& enviar);
+
+// First column of every row of `sql` (look-ups answered from memory).
+std::unordered_set<std::int64_t> CarregarCodigos(db::PgConnection& destino, const char* sql);
+// The state abbreviations of ESTADO, in the form the server compares them.
+std::unordered_set<std::string> CarregarSiglasEstado(db::PgConnection& destino);
+
+// The value a sequence restarts at after a routine walked `processados`
+// records: past the highest code. With no record walked the highest code
+// itself is in use, so the next one is given; "0" (no restart) stays for an
+// empty table.
+std::string ValorReinicio(std::int64_t maior_codigo, std::int64_t processados);
+
+}  // namespace migrations

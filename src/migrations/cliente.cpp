@@ -62,12 +62,8 @@ class MigracaoCliente {
     GuardarGravadosAoFalhar(
         destino_, [this] { Percorrer(); }, [this] { clientes_.Aplicar(); });
     ctx_.ui.ConcluirEtapa();
-    services::ReiniciarSequencia(
-        destino_, ctx_.ui, "PROXIMO_CLIENTE",
-        ValorReinicio(services::ProximoCodigo(destino_, ctx_.ui, "CLIENTE", "CODIGOCLIENTE"),
-                      processados_));
-    ctx_.log.RegistrarLog("Migrar Clientes",
-                          LinhaContagem("Clientes Encontrados: ", total, processados_));
+    ReiniciarERegistrar(ctx_, {"PROXIMO_CLIENTE", "CLIENTE", "CODIGOCLIENTE"}, processados_,
+                        "Migrar Clientes", "Clientes Encontrados: ", total);
     ctx_.controle.MarcarImportado(5);
   }
 

@@ -7,6 +7,9 @@
 #include "db/error.h"
 #include "db/named_params.h"
 #include "db/query.h"
+#include "migrations/rotina.h"
+#include "run/log_migracao.h"
+#include "services/codigos.h"
 
 namespace migrations {
 namespace pg = datamodules::lumivar_pg;
@@ -111,6 +114,16 @@ std::unordered_set<std::string> CarregarSiglasEstado(db::PgConnection& destino) 
 std::string ValorReinicio(std::int64_t maior_codigo, std::int64_t processados) {
   if (processados == 0 && maior_codigo > 0) return std::to_string(maior_codigo + 1);
   return std::to_string(maior_codigo + processados);
+}
+
+void ReiniciarERegistrar(run::ContextoExecucao& ctx, const SequenciaDoTipo& seq,
+                         std::int64_t processados, const char* nome_log, const char* inicio_linha,
+                         std::int64_t total) {
+  services::ReiniciarSequencia(
+      ctx.destino, ctx.ui, seq.sequencia,
+      ValorReinicio(services::ProximoCodigo(ctx.destino, ctx.ui, seq.tabela, seq.coluna),
+                    processados));
+  ctx.log.RegistrarLog(nome_log, LinhaContagem(inicio_linha, total, processados));
 }
 
 }  // namespace migrations

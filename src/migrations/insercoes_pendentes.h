@@ -13,6 +13,7 @@
 
 #include "db/connection.h"
 #include "db/pg_connection.h"
+#include "run/contexto.h"
 
 namespace migrations {
 
@@ -77,5 +78,19 @@ std::unordered_set<std::string> CarregarSiglasEstado(db::PgConnection& destino);
 // itself is in use, so the next one is given; "0" (no restart) stays for an
 // empty table.
 std::string ValorReinicio(std::int64_t maior_codigo, std::int64_t processados);
+
+// The sequence a routine restarts past the codes it used.
+struct SequenciaDoTipo {
+  const char* sequencia;  // e.g. "PROXIMO_CLIENTE"
+  const char* tabela;
+  const char* coluna;
+};
+
+// The end of a routine's record pass: the sequence restarted at
+// `ValorReinicio` of the highest code and the records walked, then the log
+// line `inicio_linha` + found + " | Gravados: " + walked.
+void ReiniciarERegistrar(run::ContextoExecucao& ctx, const SequenciaDoTipo& seq,
+                         std::int64_t processados, const char* nome_log, const char* inicio_linha,
+                         std::int64_t total);
 
 }  // namespace migrations

@@ -101,12 +101,8 @@ class MigracaoMedico {
     services::Confirmar(destino_);
     ctx_.ui.ConcluirEtapa();
     // Every physician walked counts, written or already present.
-    services::ReiniciarSequencia(
-        destino_, ctx_.ui, "PROXIMO_MEDICO",
-        ValorReinicio(services::ProximoCodigo(destino_, ctx_.ui, "MEDICO", "CODIGOMEDICO"),
-                      processados_));
-    ctx_.log.RegistrarLog("Migrar Medico",
-                          LinhaContagem("Medicos Encontrados: ", total, processados_));
+    ReiniciarERegistrar(ctx_, {"PROXIMO_MEDICO", "MEDICO", "CODIGOMEDICO"}, processados_,
+                        "Migrar Medico", "Medicos Encontrados: ", total);
     ctx_.controle.MarcarImportado(4);
   }
 

@@ -36,12 +36,8 @@ class MigracaoPaciente {
     GuardarGravadosAoFalhar(
         destino_, [this] { Percorrer(); }, [this] { pacientes_.Aplicar(); });
     ctx_.ui.ConcluirEtapa();
-    services::ReiniciarSequencia(
-        destino_, ctx_.ui, "PROXIMO_PACIENTE",
-        ValorReinicio(services::ProximoCodigo(destino_, ctx_.ui, "PACIENTE", "IDPACIENTE"),
-                      processados_));
-    ctx_.log.RegistrarLog("Migrar Pacientes",
-                          LinhaContagem("Pacientes Encontrados: ", total, processados_));
+    ReiniciarERegistrar(ctx_, {"PROXIMO_PACIENTE", "PACIENTE", "IDPACIENTE"}, processados_,
+                        "Migrar Pacientes", "Pacientes Encontrados: ", total);
   }
 
  private:

@@ -285,12 +285,6 @@ inline constexpr const char* qu_BuscaCnpj =
     "select CODIGOFORNECEDOR\n"
     "from FORNECEDOR\n"
     "where  CNPJFORNECEDOR = :vms_parcnpj";
-// The target's cleaning of a batch of texts in one statement, each as the
-// single call would clean it.
-inline constexpr const char* kNormalizaTextos =
-    "select data.somente_caracteres_normais(t.texto, 0)\n"
-    "from unnest(CAST(:VMS_TEXTOS AS text[])) with ordinality as t(texto, n)\n"
-    "order by t.n";
 inline constexpr const char* qu_SqlProduto_Unidade =
     "update produto set siglaunidade='mg'\n"
     "where calculoproduto=1\n"

@@ -15,6 +15,7 @@
 #include "run/log_migracao.h"
 #include "services/buscas.h"
 #include "services/codigos.h"
+#include "services/limpeza_antecipada.h"
 #include "services/texto.h"
 
 namespace migrations {
@@ -49,7 +50,12 @@ class MigracaoCliente {
         buscas_(buscas),
         contador_bairro_(maior_bairro),
         contador_cidade_(maior_cidade),
-        clientes_(destino_, pg::us_ClienteInsercao, InsercoesPendentes::Recusa::kInterrompe) {}
+        clientes_(destino_, pg::us_ClienteInsercao, InsercoesPendentes::Recusa::kInterrompe),
+        limpeza_(destino_, ctx.origem, datamodules::base_origem::qu_dadoscliente,
+                 [](const db::Query& linha) {
+                   return std::vector<std::string>{
+                       services::Aparar(linha.Field("CLI_RAZAO").AsString())};
+                 }) {}
 
   void Executar() {
     std::int64_t total = 0;
@@ -124,8 +130,8 @@ class MigracaoCliente {
       cidade_codigo = buscas_.BuscarOuCriarCidade(cidade.AsString(), contador_cidade_);
       AposCriar(antes, contador_cidade_);
     }
-    const std::string nome = db::Utf8Left(
-        services::NormalizarTexto(destino_, services::Aparar(f("CLI_RAZAO").AsString()), 0), 50);
+    const std::string nome =
+        db::Utf8Left(limpeza_.NormalizarTexto(services::Aparar(f("CLI_RAZAO").AsString())), 50);
     // From here nothing reads the target: a row held is always whole.
     clientes_.Nova("Cliente " + std::to_string(id));
     clientes_.Definir("CODIGOCLIENTE", ++ultimo_codigo_);
@@ -168,6 +174,7 @@ class MigracaoCliente {
   std::int64_t contador_bairro_;
   std::int64_t contador_cidade_;
   InsercoesPendentes clientes_;
+  services::LimpezaAntecipada limpeza_;        // the names, cleaned a block at a time
   std::unordered_set<std::int64_t> migrados_;  // CODIGOCLIENTEFC in CLIENTE
   std::unordered_set<std::string> siglas_;
   std::int64_t ultimo_codigo_ = 0;

@@ -11,6 +11,7 @@
 #include "migrations/rotina.h"
 #include "run/log_migracao.h"
 #include "services/codigos.h"
+#include "services/limpeza_antecipada.h"
 #include "services/texto.h"
 
 namespace migrations {
@@ -28,7 +29,16 @@ class MigracaoPaciente {
       : ctx_(ctx),
         destino_(ctx.destino),
         origem_(origem),
-        pacientes_(destino_, pg::us_PacienteInsercao, InsercoesPendentes::Recusa::kInterrompe) {}
+        pacientes_(destino_, pg::us_PacienteInsercao, InsercoesPendentes::Recusa::kInterrompe),
+        limpeza_(destino_, ctx.origem, datamodules::base_origem::qu_DadosPaciente,
+                 [](const db::Query& linha) {
+                   std::vector<std::string> textos;
+                   for (const char* campo : {"NOME", "NOMEROTULO"}) {
+                     std::string t = services::Aparar(linha.Field(campo).AsString());
+                     if (!t.empty()) textos.push_back(std::move(t));
+                   }
+                   return textos;
+                 }) {}
 
   void Executar() {
     const std::int64_t total = origem_.RecordCount();
@@ -81,11 +91,11 @@ class MigracaoPaciente {
   void Gravar(std::int64_t id, std::int64_t codigo_cliente) {
     const std::string nome_lido = services::Aparar(origem_.Field("NOME").AsString());
     const std::string rotulo_lido = services::Aparar(origem_.Field("NOMEROTULO").AsString());
-    const std::string nome = services::SomenteCaracteresNormais(destino_, nome_lido);
+    const std::string nome = limpeza_.SomenteCaracteresNormais(nome_lido);
     // A name of up to 30 characters is its own label: the same text cleans
     // the same way, so it is not sent twice.
     const std::string rotulo =
-        rotulo_lido == nome_lido ? nome : services::SomenteCaracteresNormais(destino_, rotulo_lido);
+        rotulo_lido == nome_lido ? nome : limpeza_.SomenteCaracteresNormais(rotulo_lido);
     const auto& cpf = origem_.Field("CPFCNPJ");
     pacientes_.Nova("Paciente " + std::to_string(id));
     pacientes_.Definir("IDPACIENTE", id);
@@ -100,6 +110,7 @@ class MigracaoPaciente {
   db::PgConnection& destino_;
   db::Query& origem_;
   InsercoesPendentes pacientes_;
+  services::LimpezaAntecipada limpeza_;                      // the names, cleaned a block at a time
   std::unordered_map<std::int64_t, std::int64_t> clientes_;  // CODIGOCLIENTEFC -> CODIGOCLIENTE
   std::unordered_set<std::int64_t> existentes_;              // IDPACIENTE in PACIENTE
   std::int64_t processados_ = 0;

@@ -4,48 +4,11 @@
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "services/limpeza_antecipada.h"
 #include "services/texto.h"
 
 namespace migrations::produto {
 namespace pg = datamodules::lumivar_pg;
-
-namespace {
-
-// A text[] literal of the texts: each element quoted, with its quotes and
-// backslashes escaped. It travels as a bound parameter like any text.
-std::string LiteralArray(const std::vector<std::string>& textos) {
-  std::string s = "{";
-  for (std::size_t i = 0; i < textos.size(); ++i) {
-    if (i > 0) s += ',';
-    s += '"';
-    for (char c : textos[i]) {
-      if (c == '"' || c == '\\') s += '\\';
-      s += c;
-    }
-    s += '"';
-  }
-  s += '}';
-  return s;
-}
-
-// The texts as data.somente_caracteres_normais(texto, 0) returns each of
-// them (a null result reads as the empty text), in one round trip.
-std::vector<std::string> NormalizarTextos(db::PgConnection& destino,
-                                          const std::vector<std::string>& textos) {
-  std::vector<std::string> r;
-  if (textos.empty()) return r;
-  db::Query q(destino, pg::kNormalizaTextos);
-  q.SetParam("VMS_TEXTOS", LiteralArray(textos));
-  q.Open();
-  for (; !q.Eof(); q.Next()) r.push_back(q.FieldAt(0).AsString());
-  if (r.size() != textos.size()) {
-    throw db::Error("a limpeza de " + std::to_string(textos.size()) + " textos devolveu " +
-                    std::to_string(r.size()));
-  }
-  return r;
-}
-
-}  // namespace
 
 LoteProdutos::LoteProdutos(db::PgConnection& destino, std::ofstream& verificar)
     : destino_(destino),
@@ -103,7 +66,7 @@ void LoteProdutos::GravarRapido() {
     if (l.observacao) textos.push_back(*l.observacao);
     if (l.aviso_venda) textos.push_back(*l.aviso_venda);
   }
-  const std::vector<std::string> limpos = NormalizarTextos(destino_, textos);
+  const std::vector<std::string> limpos = services::NormalizarTextos(destino_, textos);
   std::size_t i = 0;
   for (const auto& l : linhas_) {
     std::optional<std::string> observacao;

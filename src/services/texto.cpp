@@ -65,7 +65,10 @@ std::string FormaNoDestino(std::string_view texto) {
 
 std::string SomenteCaracteresNormais(db::PgConnection& destino, const std::string& texto) {
   if (Aparar(texto).empty()) return texto;
-  std::string r = Limpar(destino, kSqlSomenteCaracteresNormais, texto, texto);
+  return SemQuebrasEscapadas(Limpar(destino, kSqlSomenteCaracteresNormais, texto, texto));
+}
+
+std::string SemQuebrasEscapadas(std::string r) {
   // The function keeps line breaks as escaped text; these callers want
   // none, so both escapes go, leaving the words they separated joined.
   RemoverTodos(r, "\\\\015");

@@ -25,6 +25,10 @@ std::string FormaNoDestino(std::string_view texto);
 // One round trip otherwise; database errors reach the caller.
 std::string SomenteCaracteresNormais(db::PgConnection& destino, const std::string& texto);
 
+// The function's answer without the escaped line breaks it renders (what
+// SomenteCaracteresNormais makes of it).
+std::string SemQuebrasEscapadas(std::string resposta);
+
 // The text as data.somente_caracteres_normais(texto, modo) returns it, the
 // empty text included (a null result reads as the empty text). One round
 // trip; database errors reach the caller.

@@ -1,5 +1,7 @@
 #include "services/limpeza_antecipada.h"
 
+#include <unordered_set>
+
 #include "db/error.h"
 #include "services/texto.h"
 
@@ -59,20 +61,28 @@ void LimpezaAntecipada::LerAdiante() {
     adiante_.Open();
     aberto_ = true;
   }
+  // A text met again stays kept as long as the newest block holding it.
+  std::vector<std::string> bloco;
+  std::unordered_set<std::string> neste_bloco;
   std::vector<std::string> novos;
   for (std::size_t lidos = 0; lidos < bloco_ && !adiante_.Eof(); ++lidos, adiante_.Next()) {
     for (auto& t : textos_(adiante_)) {
-      if (!respostas_.contains(t)) {
-        respostas_.emplace(t, std::string());
-        novos.push_back(std::move(t));
+      auto [it, novo] = respostas_.try_emplace(t);
+      if (novo) novos.push_back(t);
+      if (neste_bloco.insert(t).second) {
+        ++it->second.blocos;
+        bloco.push_back(std::move(t));
       }
     }
   }
   const std::vector<std::string> limpos = NormalizarTextos(destino_, novos);
-  for (std::size_t i = 0; i < novos.size(); ++i) respostas_[novos[i]] = limpos[i];
-  blocos_.push_back(std::move(novos));
+  for (std::size_t i = 0; i < novos.size(); ++i) respostas_[novos[i]].limpo = limpos[i];
+  blocos_.push_back(std::move(bloco));
   while (blocos_.size() > kBlocosGuardados) {
-    for (const auto& t : blocos_.front()) respostas_.erase(t);
+    for (const auto& t : blocos_.front()) {
+      auto it = respostas_.find(t);
+      if (it != respostas_.end() && --it->second.blocos == 0) respostas_.erase(it);
+    }
     blocos_.pop_front();
   }
 }
@@ -83,7 +93,7 @@ const std::string* LimpezaAntecipada::Resposta(const std::string& texto) {
     LerAdiante();
     it = respostas_.find(texto);
   }
-  return it == respostas_.end() ? nullptr : &it->second;
+  return it == respostas_.end() ? nullptr : &it->second.limpo;
 }
 
 std::string LimpezaAntecipada::NormalizarTexto(const std::string& texto) {

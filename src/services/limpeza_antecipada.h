@@ -42,8 +42,12 @@ class LimpezaAntecipada {
   Textos textos_;
   std::size_t bloco_;
   bool aberto_ = false;
-  std::unordered_map<std::string, std::string> respostas_;
-  std::deque<std::vector<std::string>> blocos_;  // the keys of the blocks kept
+  struct Resposta_ {
+    std::string limpo;
+    int blocos = 0;  // blocks kept that hold the text
+  };
+  std::unordered_map<std::string, Resposta_> respostas_;
+  std::deque<std::vector<std::string>> blocos_;  // the texts of each block kept
 };
 
 }  // namespace services

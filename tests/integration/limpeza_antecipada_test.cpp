@@ -16,8 +16,8 @@ INSERT INTO T_TEXTOS VALUES (3, 'barra \ e {chaves}, vírgula');
 INSERT INTO T_TEXTOS VALUES (4, 'linha' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'quebrada');
 INSERT INTO T_TEXTOS VALUES (5, '   ');
 INSERT INTO T_TEXTOS VALUES (6, NULL);
-INSERT INTO T_TEXTOS VALUES (7, 'Ana Maria');
-INSERT INTO T_TEXTOS VALUES (8, 'NULL');
+INSERT INTO T_TEXTOS VALUES (7, 'NULL');
+INSERT INTO T_TEXTOS VALUES (8, 'Ana Maria');
 INSERT INTO T_TEXTOS VALUES (9, 'fim ' || ASCII_CHAR(150) || ' travessão');
 )";
 
@@ -32,10 +32,11 @@ TEST(LimpezaAntecipada, AnswersAsTheSingleCallWouldInFewRoundTrips) {
   destino.Connect(target.settings());
 
   const std::string sql = "SELECT N, T FROM T_TEXTOS ORDER BY N";
-  // Blocks of 4 rows: the loop crosses block ends and meets a repeated text.
+  // Blocks of 2 rows: the loop crosses block ends, and the text of row 1
+  // comes again in the block read when the first one is let go.
   services::LimpezaAntecipada limpeza(
       destino, origem, sql,
-      [](const db::Query& l) { return std::vector<std::string>{l.Field("T").AsString()}; }, 4);
+      [](const db::Query& l) { return std::vector<std::string>{l.Field("T").AsString()}; }, 2);
   db::Query linhas(origem, sql);
   std::vector<std::pair<std::string, std::string>> antecipadas;
   const auto viagens = destino.round_trips();
@@ -44,7 +45,9 @@ TEST(LimpezaAntecipada, AnswersAsTheSingleCallWouldInFewRoundTrips) {
     antecipadas.emplace_back(limpeza.NormalizarTexto(t), limpeza.SomenteCaracteresNormais(t));
   }
   const auto usadas = destino.round_trips() - viagens;
-  EXPECT_LE(usadas, 3 * 2);  // three blocks, each prepared and run
+  // Five blocks, one statement each (the second also prepares it); no text
+  // sent alone.
+  EXPECT_EQ(usadas, 6);
   std::size_t i = 0;
   for (linhas.Open(); !linhas.Eof(); linhas.Next(), ++i) {
     const std::string t = linhas.Field("T").AsString();

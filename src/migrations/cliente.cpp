@@ -108,28 +108,13 @@ class MigracaoCliente {
     destino_.ExecuteDirect(kCommitWork);
   }
 
-  // A neighbourhood or city just created was committed at once, and with it
-  // every customer before this one: send those and commit them too.
-  void AposCriar(std::int64_t antes, std::int64_t depois) {
-    if (antes != depois) Confirmar();
-  }
-
   void Gravar(std::int64_t id) {
     const auto& f = [this](const char* nome) -> const db::Value& { return origem_.Field(nome); };
     // Neighbourhood and city first: creating one is a commit point, which
     // sends the rows held before this customer's.
-    db::Value bairro_codigo;
-    if (const auto& bairro = f("BAIRRO"); !bairro.IsNull()) {
-      const std::int64_t antes = contador_bairro_;
-      bairro_codigo = buscas_.BuscarOuCriarBairro(bairro.AsString(), contador_bairro_);
-      AposCriar(antes, contador_bairro_);
-    }
-    db::Value cidade_codigo;
-    if (const auto& cidade = f("CIDADE"); !cidade.IsNull()) {
-      const std::int64_t antes = contador_cidade_;
-      cidade_codigo = buscas_.BuscarOuCriarCidade(cidade.AsString(), contador_cidade_);
-      AposCriar(antes, contador_cidade_);
-    }
+    const CodigosEndereco endereco =
+        BuscarOuCriarEndereco(buscas_, f("BAIRRO"), f("CIDADE"), contador_bairro_, contador_cidade_,
+                              [this] { Confirmar(); });
     const std::string nome =
         db::Utf8Left(limpeza_.NormalizarTexto(services::Aparar(f("CLI_RAZAO").AsString())), 50);
     // From here nothing reads the target: a row held is always whole.
@@ -153,8 +138,8 @@ class MigracaoCliente {
     if (const auto& obs = f("CLI_OBS"); !obs.IsNull()) {
       clientes_.Definir("MENSAGEMVENDACLIENTE", db::Utf8Left(obs.AsString(), 100));
     }
-    clientes_.Definir("CODIGOBAIRRO", bairro_codigo);
-    clientes_.Definir("CODIGOCIDADE", cidade_codigo);
+    clientes_.Definir("CODIGOBAIRRO", endereco.bairro);
+    clientes_.Definir("CODIGOCIDADE", endereco.cidade);
     if (const auto& uf = f("UF"); !uf.IsNull()) {
       const std::string sigla = uf.AsString();
       if (siglas_.contains(services::FormaNoDestino(sigla))) {

@@ -116,6 +116,24 @@ std::string ValorReinicio(std::int64_t maior_codigo, std::int64_t processados) {
   return std::to_string(maior_codigo + processados);
 }
 
+CodigosEndereco BuscarOuCriarEndereco(services::BuscasDestino& buscas, const db::Value& bairro,
+                                      const db::Value& cidade, std::int64_t& contador_bairro,
+                                      std::int64_t& contador_cidade,
+                                      const std::function<void()>& ao_criar) {
+  CodigosEndereco r;
+  if (!bairro.IsNull()) {
+    const std::int64_t antes = contador_bairro;
+    r.bairro = buscas.BuscarOuCriarBairro(bairro.AsString(), contador_bairro);
+    if (antes != contador_bairro) ao_criar();
+  }
+  if (!cidade.IsNull()) {
+    const std::int64_t antes = contador_cidade;
+    r.cidade = buscas.BuscarOuCriarCidade(cidade.AsString(), contador_cidade);
+    if (antes != contador_cidade) ao_criar();
+  }
+  return r;
+}
+
 void ReiniciarERegistrar(run::ContextoExecucao& ctx, const SequenciaDoTipo& seq,
                          std::int64_t processados, const char* nome_log, const char* inicio_linha,
                          std::int64_t total) {

@@ -14,6 +14,7 @@
 #include "db/connection.h"
 #include "db/pg_connection.h"
 #include "run/contexto.h"
+#include "services/buscas.h"
 
 namespace migrations {
 
@@ -78,6 +79,18 @@ std::unordered_set<std::string> CarregarSiglasEstado(db::PgConnection& destino);
 // itself is in use, so the next one is given; "0" (no restart) stays for an
 // empty table.
 std::string ValorReinicio(std::int64_t maior_codigo, std::int64_t processados);
+
+// The neighbourhood and city codes of an address, found or created (null
+// when the source has no name). Creating one is a commit point of the
+// routine: `ao_criar` runs right after it.
+struct CodigosEndereco {
+  db::Value bairro;
+  db::Value cidade;
+};
+CodigosEndereco BuscarOuCriarEndereco(services::BuscasDestino& buscas, const db::Value& bairro,
+                                      const db::Value& cidade, std::int64_t& contador_bairro,
+                                      std::int64_t& contador_cidade,
+                                      const std::function<void()>& ao_criar);
 
 // The sequence a routine restarts past the codes it used.
 struct SequenciaDoTipo {

@@ -140,28 +140,15 @@ class MigracaoMedico {
     especialidades_.Aplicar();
   }
 
-  // A neighbourhood or city just created was committed at once, and with it
-  // every physician before this one: send those and commit them too.
-  void AposCriar(std::int64_t antes, std::int64_t depois) {
-    if (antes == depois) return;
-    Enviar();
-    destino_.ExecuteDirect(kCommitWork);
-  }
-
   void Gravar(const db::Query& src, std::int64_t codigo) {
     const auto& f = [&src](const char* nome) -> const db::Value& { return src.Field(nome); };
-    db::Value bairro_codigo;
-    if (const auto& bairro = f("BAIRRO"); !bairro.IsNull()) {
-      const std::int64_t antes = contador_bairro_;
-      bairro_codigo = buscas_.BuscarOuCriarBairro(bairro.AsString(), contador_bairro_);
-      AposCriar(antes, contador_bairro_);
-    }
-    db::Value cidade_codigo;
-    if (const auto& cidade = f("CIDADE"); !cidade.IsNull()) {
-      const std::int64_t antes = contador_cidade_;
-      cidade_codigo = buscas_.BuscarOuCriarCidade(cidade.AsString(), contador_cidade_);
-      AposCriar(antes, contador_cidade_);
-    }
+    // A neighbourhood or city created was committed at once, and with it the
+    // physicians before this one: send those and commit them too.
+    const CodigosEndereco endereco = BuscarOuCriarEndereco(
+        buscas_, f("BAIRRO"), f("CIDADE"), contador_bairro_, contador_cidade_, [this] {
+          Enviar();
+          destino_.ExecuteDirect(kCommitWork);
+        });
 
     inicio_especialidades_.push_back(especialidades_.pendentes());
     medicos_.Nova("Medico " + std::to_string(codigo));
@@ -177,8 +164,8 @@ class MigracaoMedico {
     medicos_.Definir("CRMMEDICO", Aparado(f("NUM_CRM"), 10));
     medicos_.Definir("ENDERECOMEDICO", Aparado(f("END_MEDICO"), 50));
     medicos_.Definir("CEPMEDICO", db::Utf8Left(f("CEP").AsString(), 8));
-    medicos_.Definir("CODIGOBAIRRO", bairro_codigo);
-    medicos_.Definir("CODIGOCIDADE", cidade_codigo);
+    medicos_.Definir("CODIGOBAIRRO", endereco.bairro);
+    medicos_.Definir("CODIGOCIDADE", endereco.cidade);
     if (const std::string uf = f("UF").AsString(); services::SiglaEstadoValida(uf)) {
       medicos_.Definir("SIGLAESTADO", uf);
     }

@@ -1,6 +1,9 @@
 #include "app/janela_interacao.h"
 
 #include <QCoreApplication>
+#include <iostream>
+
+#include "services/interrupcao.h"
 
 namespace app {
 
@@ -10,16 +13,24 @@ QWidget* JanelaInteracao::Pai() const {
   return nullptr;
 }
 
+// Once a signal asked the program to end, no box waits for a person: the
+// run ends as it would on its own and the program closes.
 void JanelaInteracao::Mensagem(const std::string& texto) {
+  if (services::Interrompido()) {
+    std::cerr << texto << std::endl;
+    return;
+  }
   desktop_.Mensagem(Pai(), texto);
 }
 
 bool JanelaInteracao::Pergunta(const std::string& titulo, const std::string& texto) {
+  if (services::Interrompido()) return false;
   return desktop_.Pergunta(Pai(), titulo, texto);
 }
 
 std::string JanelaInteracao::Entrada(const std::string& titulo, const std::string& prompt,
                                      const std::string& padrao) {
+  services::VerificarInterrupcao();
   return desktop_.Entrada(Pai(), titulo, prompt, padrao);
 }
 

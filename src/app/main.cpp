@@ -9,28 +9,62 @@
 
 #include "cli/argumentos.h"
 #include "cli/executar.h"
+#include "services/interrupcao.h"
 
 #ifdef PROJETOIMP_JANELAS
+#include <QDialog>
+#include <QSocketNotifier>
+
 #include "app/tela_importacao.h"
 #include "app/tratador_erros.h"
 #include "services/configuracao.h"
 
 namespace {
 
+// A signal closes whatever box waits for a person; a run in progress then
+// stops at its next check and the program ends once it has (the start
+// button's handler sees the signal); an idle window ends at once. The quit
+// is queued: a box may be open before the main loop runs (the window reads
+// its configuration when created and connects when first shown), where a
+// direct quit would be lost.
+void AoSinal(const QWidget* janela) {
+  char lido[16];
+  while (::read(services::DescritorSinal(), lido, sizeof lido) > 0) {
+  }
+  if (QWidget* caixa = QApplication::activeModalWidget()) {
+    if (auto* dialogo = qobject_cast<QDialog*>(caixa)) {
+      dialogo->reject();
+    } else {
+      caixa->close();
+    }
+  }
+  if (janela == nullptr || janela->isEnabled()) {
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  }
+}
+
 int AbrirJanelas(int argc, char** argv, const cli::Argumentos& a) {
   app::Aplicacao aplicacao(argc, argv);
+  const QWidget* janela_aberta = nullptr;
+  QSocketNotifier sinal(services::DescritorSinal(), QSocketNotifier::Read);
+  QObject::connect(&sinal, &QSocketNotifier::activated, &aplicacao,
+                   [&janela_aberta] { AoSinal(janela_aberta); });
   app::DesktopQt desktop;
   app::TelaImportacao janela(
       a.config ? std::filesystem::path(*a.config) : services::CaminhoConfigPadrao(), desktop);
+  janela_aberta = &janela;
   aplicacao.DefinirTratador([&janela](const std::string& texto) { janela.ui().Mensagem(texto); });
   janela.show();
-  return aplicacao.exec();
+  const int r = aplicacao.exec();
+  janela_aberta = nullptr;
+  return r;
 }
 
 }  // namespace
 #endif
 
 int main(int argc, char** argv) {
+  services::InstalarTratadoresSinal();
   const std::vector<std::string> args(argv + 1, argv + argc);
   cli::Argumentos a;
   try {

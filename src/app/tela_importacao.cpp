@@ -1,6 +1,7 @@
 #include "app/tela_importacao.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include "run/driver.h"
 #include "run/opcoes.h"
 #include "services/conexoes.h"
+#include "services/interrupcao.h"
 
 namespace app {
 namespace {
@@ -152,6 +154,9 @@ void TelaImportacao::btnIniciarClick() {
     run::IniciarMigracao(ctx);
     EscreverParametros(p);
   });
+  if (services::Interrompido()) {
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  }
 }
 
 void TelaImportacao::btnVisualizaLogClick() {

@@ -1,10 +1,30 @@
 #include "cli/console_interacao.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "run/driver.h"
 
 namespace cli {
+namespace {
+
+// The boxes' texts break lines with CR LF or a bare CR; on a terminal a bare
+// CR sends the cursor back and the text overwrites itself.
+std::string ComQuebrasDeLinha(std::string_view texto) {
+  std::string r;
+  r.reserve(texto.size());
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (texto[i] != '\r') {
+      r += texto[i];
+      continue;
+    }
+    r += '\n';
+    if (i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
+  }
+  return r;
+}
+
+}  // namespace
 
 ConsoleInteracao::ConsoleInteracao(std::ostream& out, bool resposta,
                                    std::deque<std::string> entradas, bool terminal)
@@ -16,13 +36,13 @@ bool ConsoleInteracao::SempreNao(const std::string& texto) {
 
 void ConsoleInteracao::Mensagem(const std::string& texto) {
   if (etapa_aberta_ && terminal_) out_ << "\n";
-  out_ << "--- Mensagem ---\n" << texto << "\n----------------\n" << std::flush;
+  out_ << "--- Mensagem ---\n" << ComQuebrasDeLinha(texto) << "\n----------------\n" << std::flush;
 }
 
 bool ConsoleInteracao::Pergunta(const std::string& titulo, const std::string& texto) {
   const bool r = SempreNao(texto) ? false : resposta_;
-  out_ << "--- " << titulo << " ---\n"
-       << texto << "\nResposta: " << (r ? "Sim" : "Não") << "\n"
+  out_ << "--- " << ComQuebrasDeLinha(titulo) << " ---\n"
+       << ComQuebrasDeLinha(texto) << "\nResposta: " << (r ? "Sim" : "Não") << "\n"
        << std::flush;
   return r;
 }
@@ -35,7 +55,9 @@ std::string ConsoleInteracao::Entrada(const std::string& titulo, const std::stri
   }
   std::string r = entradas_.front();
   entradas_.pop_front();
-  out_ << "--- " << titulo << " ---\n" << prompt << "\nEntrada: " << r << "\n" << std::flush;
+  out_ << "--- " << ComQuebrasDeLinha(titulo) << " ---\n"
+       << ComQuebrasDeLinha(prompt) << "\nEntrada: " << r << "\n"
+       << std::flush;
   return r;
 }
 

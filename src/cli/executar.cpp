@@ -77,6 +77,7 @@ int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal) {
     run::ContextoExecucao ctx{origem, destino, ui, log, controle, parametros, {}};
     const run::ResultadoExecucao r = run::IniciarMigracao(ctx);
     destino.Disconnect();
+    if (r.outra_execucao) return kSaidaConexao;
     return r.erro ? kSaidaErro : kSaidaOk;
   } catch (const std::exception& e) {
     ui.Mensagem(e.what());

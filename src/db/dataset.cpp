@@ -138,15 +138,20 @@ void Dataset::ApplyUpdates() {
   for (int attempt = 0;; ++attempt) {
     try {
       connection_.Atomically(send);
+      if (attempt > 0) connection_.NotifyLockWait(0);
       held_.clear();
       return;
     } catch (const Error& e) {
+      if (attempt > 0 && (!IsLockConflict(e) || attempt >= kLockRetries)) {
+        connection_.NotifyLockWait(0);
+      }
       if (!IsLockConflict(e)) throw;
       if (attempt >= kLockRetries) {
         Rethrow(e, "applying " + std::to_string(held_.size()) +
                        " pending rows was refused for a lock conflict " +
                        std::to_string(kLockRetries) + " times; nothing of them was written");
       }
+      connection_.NotifyLockWait(attempt + 1);
       std::this_thread::sleep_for(kLockWait);
     }
   }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "db/encoding.h"
 #include "db/error.h"
@@ -15,6 +16,7 @@ namespace db {
 
 struct PgConnection::Prepared {
   std::string sql;
+  TxControl tx = TxControl::kNone;
   ParsedSql parsed;
   std::string name;  // server-side name once prepared
   std::int64_t uses = 0;
@@ -42,6 +44,16 @@ enum : Oid {
 };
 
 constexpr std::size_t kPipelineChunk = 1000;
+constexpr std::chrono::milliseconds kLockWait{250};
+
+// The savepoint that marks a work unit's last commit point.
+constexpr const char* kPointRelease = "RELEASE SAVEPOINT projetoimp_ponto";
+constexpr const char* kPointSet = "SAVEPOINT projetoimp_ponto";
+constexpr const char* kPointRollback = "ROLLBACK TO SAVEPOINT projetoimp_ponto";
+
+bool IsLockWait(const Error& e) {
+  return e.sqlstate() == "55P03" || e.sqlstate() == "40P01";
+}
 constexpr std::size_t kUnpreparedCacheLimit = 4096;
 
 Value FromText(const char* s, int len, Oid type) {
@@ -257,20 +269,52 @@ void PgConnection::Connect(const PgSettings& s) {
       c, [](void*, const char*) {}, nullptr);
   conn_ = c;
   depth_ = 0;
+  unit_ = unit_in_tx_ = point_pending_ = false;
   cache_.clear();
   round_trips_ = prepare_count_ = 0;
+  ConfigureSession();
+}
+
+void PgConnection::ConfigureSession() {
+  // A lock another session holds must never hold a run silently: each
+  // wait is bounded, then retried a known number of times. A limit the
+  // server or the session options already set is kept.
+  PGresult* res = ExecOnServer("SHOW lock_timeout", "SHOW lock_timeout");
+  const std::string current = PQntuples(res) > 0 ? PQgetvalue(res, 0, 0) : "0";
+  PQclear(res);
+  if (current == "0") {
+    PQclear(ExecOnServer(std::string("SET lock_timeout = '") + kDefaultLockTimeout + "'",
+                         "SET lock_timeout"));
+  }
+  cancel_.store(PQgetCancel(conn_));
+}
+
+bool PgConnection::CancelFromSignal() const {
+  PGcancel* c = cancel_.load();
+  if (c == nullptr) return false;
+  char erro[256];
+  return PQcancel(c, erro, sizeof erro) == 1;
 }
 
 void PgConnection::Disconnect() {
   if (conn_ == nullptr) return;
-  if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) PQclear(PQexec(conn_, "COMMIT"));
+  if (PGcancel* c = cancel_.exchange(nullptr)) PQfreeCancel(c);
+  // An open work unit was not finished: it is undone, as a program stopped
+  // from outside would leave it. Otherwise writes are never discarded.
+  if (unit_) {
+    PQclear(PQexec(conn_, "ROLLBACK"));
+  } else if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
+    PQclear(PQexec(conn_, "COMMIT"));
+  }
   PQfinish(conn_);
   conn_ = nullptr;
   depth_ = 0;
+  unit_ = unit_in_tx_ = point_pending_ = false;
   cache_.clear();
 }
 
 bool PgConnection::ServerInTransaction() const {
+  if (unit_) return unit_in_tx_;
   if (conn_ == nullptr) return false;
   const auto st = PQtransactionStatus(conn_);
   return st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
@@ -295,6 +339,7 @@ void PgConnection::Atomically(const std::function<void()>& body, bool single_sta
 }
 
 bool PgConnection::ServerTransactionFailed() const {
+  if (unit_ && !unit_in_tx_) return false;
   return conn_ != nullptr && PQtransactionStatus(conn_) == PQTRANS_INERROR;
 }
 
@@ -317,17 +362,172 @@ void PgConnection::Fail(PGresult* res, const std::string& sql) {
     PQclear(res);
   }
   if (msg.empty() && conn_ != nullptr) msg = PQerrorMessage(conn_);
-  throw Error(TrimMessage(Cp1252ToUtf8(msg)), state, sql);
+  msg = TrimMessage(Cp1252ToUtf8(msg));
+  if (state == "55P03") {
+    msg += "\nanother session holds a lock this statement needs: " + sql.substr(0, 300);
+  }
+  throw Error(msg, state, sql);
 }
 
-PGresult* PgConnection::Exec(const std::string& sql) {
+PgConnection::TxControl PgConnection::Classify(std::string_view sql) {
+  if (sql.size() > 40) return TxControl::kNone;
+  std::string t = UpperAscii(sql);
+  while (!t.empty() && (t.back() == ';' || t.back() == ' ' || t.back() == '\n' ||
+                        t.back() == '\r' || t.back() == '\t')) {
+    t.pop_back();
+  }
+  const auto first = t.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return TxControl::kNone;
+  t.erase(0, first);
+  for (const char* w : {"BEGIN", "BEGIN WORK", "BEGIN TRANSACTION", "START TRANSACTION"}) {
+    if (t == w) return TxControl::kBegin;
+  }
+  for (const char* w : {"COMMIT", "COMMIT WORK", "COMMIT TRANSACTION", "END", "END WORK"}) {
+    if (t == w) return TxControl::kCommit;
+  }
+  for (const char* w : {"ROLLBACK", "ROLLBACK WORK", "ROLLBACK TRANSACTION", "ABORT"}) {
+    if (t == w) return TxControl::kRollback;
+  }
+  return TxControl::kNone;
+}
+
+bool PgConnection::Autocommitted() const {
+  if (unit_) return !unit_in_tx_;
+  return conn_ != nullptr && PQtransactionStatus(conn_) == PQTRANS_IDLE;
+}
+
+template <typename Send>
+PGresult* PgConnection::Guarded(const std::string& sql, Send send) {
+  (void)sql;
+  const bool alone = Autocommitted();
+  for (int attempt = 1;; ++attempt) {
+    try {
+      PGresult* res = send();
+      if (unit_ && alone) point_pending_ = true;
+      if (attempt > 1) NotifyLockWait(0);
+      return res;
+    } catch (const Error& e) {
+      // Outside a transaction a refused statement leaves nothing behind,
+      // so it can be sent again.
+      if (unit_ && alone) UnitRollbackToPoint();
+      if (!alone || !IsLockWait(e) || attempt > kLockRetries) {
+        if (attempt > 1) NotifyLockWait(0);
+        throw;
+      }
+      NotifyLockWait(attempt);
+      std::this_thread::sleep_for(kLockWait);
+    }
+  }
+}
+
+PGresult* PgConnection::ExecOnServer(const std::string& text, const std::string& sql) {
   if (conn_ == nullptr) throw Error("the target database is not connected", {}, sql);
   ++round_trips_;
-  PGresult* res = PQexec(conn_, Utf8ToCp1252(sql).c_str());
+  PGresult* res = PQexec(conn_, Utf8ToCp1252(text).c_str());
   const auto st = PQresultStatus(res);
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) Fail(res, sql);
   if (ChangesSchema(sql)) ++schema_generation_;
   return res;
+}
+
+PGresult* PgConnection::Exec(const std::string& sql) {
+  if (conn_ == nullptr) throw Error("the target database is not connected", {}, sql);
+  if (unit_) {
+    const TxControl c = Classify(sql);
+    if (c != TxControl::kNone) {
+      UnitControl(c);
+      return PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
+    }
+  }
+  return Guarded(sql, [&] {
+    if (!(unit_ && point_pending_)) return ExecOnServer(sql, sql);
+    // The new commit point travels in the same round trip.
+    point_pending_ = false;
+    return ExecOnServer(std::string(kPointRelease) + "; " + kPointSet + "; " + sql, sql);
+  });
+}
+
+void PgConnection::UnitControl(TxControl c, bool* rolled_back) {
+  switch (c) {
+    case TxControl::kNone:
+      return;
+    case TxControl::kBegin:
+      unit_in_tx_ = true;
+      return;
+    case TxControl::kCommit:
+      if (!unit_in_tx_) return;
+      unit_in_tx_ = false;
+      if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        // The server would turn this commit into a rollback.
+        UnitRollbackToPoint();
+        if (rolled_back != nullptr) *rolled_back = true;
+      } else {
+        point_pending_ = true;
+      }
+      return;
+    case TxControl::kRollback:
+      if (!unit_in_tx_) return;
+      unit_in_tx_ = false;
+      UnitRollbackToPoint();
+      return;
+  }
+}
+
+void PgConnection::UnitRollbackToPoint() {
+  // With a point pending nothing was sent since the last commit point.
+  if (point_pending_ || PQstatus(conn_) != CONNECTION_OK) return;
+  PQclear(ExecOnServer(kPointRollback, kPointRollback));
+}
+
+void PgConnection::SendPendingPoint() {
+  if (!(unit_ && point_pending_)) return;
+  for (const char* sql : {kPointRelease, kPointSet}) {
+    if (PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+      Fail(nullptr, sql);
+    }
+  }
+  point_pending_ = false;
+}
+
+void PgConnection::BeginWorkUnit() {
+  if (conn_ == nullptr) throw Error("the target database is not connected");
+  if (unit_) throw Error("a unit of work is already open");
+  const auto st = PQtransactionStatus(conn_);
+  const bool was_open = st == PQTRANS_INTRANS;
+  if (st == PQTRANS_INERROR) PQclear(ExecOnServer("ROLLBACK", "ROLLBACK"));
+  if (was_open) PQclear(ExecOnServer("COMMIT", "COMMIT"));
+  PQclear(ExecOnServer(std::string("BEGIN; ") + kPointSet, "BEGIN"));
+  unit_ = true;
+  unit_in_tx_ = was_open && depth_ > 0;
+  point_pending_ = false;
+}
+
+void PgConnection::CommitWorkUnit(bool up_to_last_point) {
+  if (!unit_) return;
+  const bool failed = PQtransactionStatus(conn_) == PQTRANS_INERROR;
+  try {
+    if (failed || (up_to_last_point && !point_pending_)) {
+      PQclear(ExecOnServer(kPointRollback, kPointRollback));
+    }
+    PGresult* res = ExecOnServer("COMMIT", "COMMIT");
+    const std::string tag = PQcmdStatus(res);
+    PQclear(res);
+    if (tag == "ROLLBACK") throw Error("the unit of work was rolled back by the server");
+  } catch (...) {
+    AbandonWorkUnit();
+    throw;
+  }
+  unit_ = unit_in_tx_ = point_pending_ = false;
+}
+
+void PgConnection::AbandonWorkUnit() {
+  if (!unit_) return;
+  unit_ = unit_in_tx_ = point_pending_ = false;
+  if (conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK &&
+      PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+    ++round_trips_;
+    PQclear(PQexec(conn_, "ROLLBACK"));
+  }
 }
 
 void PgConnection::ExecuteDirect(const std::string& sql) {
@@ -345,6 +545,7 @@ std::shared_ptr<PgConnection::Prepared> PgConnection::Lookup(const std::string& 
   }
   auto p = std::make_shared<Prepared>();
   p->sql = sql;
+  p->tx = Classify(sql);
   p->parsed = ParseNamedParams(sql, ParamStyle::kDollar);
   p->parsed.text = Utf8ToCp1252(p->parsed.text);
   p->changes_schema = ChangesSchema(sql);
@@ -364,7 +565,8 @@ void PgConnection::EnsurePrepared(Prepared& p) {
   if (!p.name.empty()) {
     // Prepared before the schema changed: a plan of "SELECT *" would no
     // longer match its table, so the statement is prepared anew.
-    PQclear(Exec("DEALLOCATE " + p.name));
+    const std::string deallocate = "DEALLOCATE " + p.name;
+    PQclear(ExecOnServer(deallocate, deallocate));
     p.name.clear();
   }
   p.generation = schema_generation_;
@@ -380,18 +582,29 @@ void PgConnection::EnsurePrepared(Prepared& p) {
 
 PGresult* PgConnection::Run(Prepared& p, const std::vector<Value>& params) {
   if (conn_ == nullptr) throw Error("the target database is not connected", {}, p.sql);
+  if (unit_ && p.tx != TxControl::kNone) {
+    UnitControl(p.tx);
+    return PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
+  }
   if (p.parsed.multiple_statements) return Exec(p.sql);
+  return Guarded(p.sql, [&] { return RunOnServer(p, params); });
+}
+
+PGresult* PgConnection::RunOnServer(Prepared& p, const std::vector<Value>& params) {
   const BoundParams bound(params);
   const int n = static_cast<int>(params.size());
+  // A text seen once is sent unnamed (parse, bind and run in one trip);
+  // from its second run on it is a named server statement.
+  const bool unnamed = p.name.empty() && p.uses == 0;
+  if (!unnamed) EnsurePrepared(p);
   PGresult* res = nullptr;
-  if (p.name.empty() && p.uses == 0) {
-    // A text seen once is sent unnamed (parse, bind and run in one trip);
-    // from its second run on it is a named server statement.
+  if (unit_ && point_pending_) {
+    res = RunAfterPoint(p, bound.values.data(), n, unnamed);
+  } else if (unnamed) {
     ++round_trips_;
     res = PQexecParams(conn_, p.parsed.text.c_str(), n, nullptr, bound.values.data(), nullptr,
                        nullptr, 0);
   } else {
-    EnsurePrepared(p);
     ++round_trips_;
     res = PQexecPrepared(conn_, p.name.c_str(), n, bound.values.data(), nullptr, nullptr, 0);
   }
@@ -402,6 +615,64 @@ PGresult* PgConnection::Run(Prepared& p, const std::vector<Value>& params) {
   return res;
 }
 
+// The statement sent right after the new commit point, in one round trip.
+PGresult* PgConnection::RunAfterPoint(Prepared& p, const char* const* values, int n, bool unnamed) {
+  if (PQenterPipelineMode(conn_) != 1) Fail(nullptr, p.sql);
+  std::string broken;
+  try {
+    SendPendingPoint();
+  } catch (const Error& e) {
+    broken = e.what();
+  }
+  if (broken.empty()) {
+    const int sent =
+        unnamed ? PQsendQueryParams(conn_, p.parsed.text.c_str(), n, nullptr, values, nullptr,
+                                    nullptr, 0)
+                : PQsendQueryPrepared(conn_, p.name.c_str(), n, values, nullptr, nullptr, 0);
+    if (sent != 1 || PQpipelineSync(conn_) != 1) broken = PQerrorMessage(conn_);
+  }
+  PGresult* kept = nullptr;
+  PGresult* first_error = nullptr;
+  if (broken.empty()) {
+    ++round_trips_;
+    int query = 0;  // 0 and 1: the point; 2: the statement
+    for (;;) {
+      PGresult* res = PQgetResult(conn_);
+      if (res == nullptr) {
+        ++query;
+        if (PQstatus(conn_) == CONNECTION_BAD) {
+          broken = PQerrorMessage(conn_);
+          break;
+        }
+        continue;
+      }
+      const auto st = PQresultStatus(res);
+      if (st == PGRES_PIPELINE_SYNC) {
+        PQclear(res);
+        break;
+      }
+      if (st == PGRES_FATAL_ERROR && first_error == nullptr) {
+        first_error = res;
+      } else if (query == 2 && kept == nullptr && st != PGRES_PIPELINE_ABORTED) {
+        kept = res;
+      } else {
+        PQclear(res);
+      }
+    }
+  }
+  PQexitPipelineMode(conn_);
+  if (!broken.empty()) {
+    PQclear(kept);
+    PQclear(first_error);
+    throw Error(TrimMessage(Cp1252ToUtf8(broken)), {}, p.sql);
+  }
+  if (first_error != nullptr) {
+    PQclear(kept);
+    return first_error;
+  }
+  return kept != nullptr ? kept : PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
+}
+
 void PgConnection::RunPipeline(Prepared& p, const std::vector<std::vector<Value>>& rows) {
   if (rows.empty()) return;
   if (conn_ == nullptr) throw Error("the target database is not connected", {}, p.sql);
@@ -409,10 +680,22 @@ void PgConnection::RunPipeline(Prepared& p, const std::vector<std::vector<Value>
     for (std::size_t i = 0; i < rows.size(); ++i) PQclear(Exec(p.sql));
     return;
   }
+  Guarded(p.sql, [&]() -> PGresult* {
+    RunPipelineOnServer(p, rows);
+    return nullptr;
+  });
+}
+
+void PgConnection::RunPipelineOnServer(Prepared& p, const std::vector<std::vector<Value>>& rows) {
   EnsurePrepared(p);
   if (PQenterPipelineMode(conn_) != 1) Fail(nullptr, p.sql);
   PGresult* first_error = nullptr;
   std::string broken;
+  try {
+    SendPendingPoint();
+  } catch (const Error& e) {
+    broken = e.what();
+  }
   for (std::size_t start = 0; start < rows.size() && broken.empty(); start += kPipelineChunk) {
     const std::size_t end = std::min(rows.size(), start + kPipelineChunk);
     for (std::size_t i = start; i < end; ++i) {
@@ -465,6 +748,15 @@ void PgConnection::Commit() {
     --depth_;
     return;
   }
+  if (unit_) {
+    depth_ = 0;
+    bool rolled_back = false;
+    UnitControl(TxControl::kCommit, &rolled_back);
+    if (rolled_back) {
+      throw Error("the transaction had failed and was rolled back; nothing of it was committed");
+    }
+    return;
+  }
   // A transaction aborted by an earlier error "commits" as a rollback:
   // that must never pass for a commit.
   const bool aborted = conn_ != nullptr && PQtransactionStatus(conn_) == PQTRANS_INERROR;
@@ -485,6 +777,10 @@ void PgConnection::Rollback() {
       // Nothing of an aborted server transaction can be kept, and left as
       // it is it would refuse every later statement of the run: it is
       // rolled back and a new one carries the outer levels.
+      if (unit_) {
+        UnitRollbackToPoint();
+        return;
+      }
       ExecuteDirect("ROLLBACK");
       ExecuteDirect("BEGIN");
     }

@@ -2,6 +2,7 @@
 // The PostgreSQL target connection: client encoding WIN1252 with conversion
 // at this boundary, statements prepared once per connection and text, the
 // nested transaction depth, and batches sent in one round trip.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
+typedef struct pg_cancel PGcancel;
 
 namespace db {
 
@@ -50,6 +52,38 @@ class PgConnection final : public Connection {
   void Rollback();
   // Commits every level still open.
   void CommitAll();
+
+  // A unit of work: everything from BeginWorkUnit to its end runs in one
+  // server transaction, so a program stopped from outside (killed, crashed,
+  // cut off) leaves nothing of it on the server. Inside it the transaction
+  // model above holds as the program sees it: a commit that would reach the
+  // server (depth 1, "commit work") becomes a commit point, a rollback goes
+  // back to the last point, and a statement outside any transaction is kept
+  // or undone alone, as the server's auto-commit would. A transaction the
+  // server had open is committed first. Units do not nest.
+  void BeginWorkUnit();
+  // Ends the unit durably: all of it, or (`up_to_last_point`) only what its
+  // last commit point holds, as a failure handled at that point leaves it.
+  void CommitWorkUnit(bool up_to_last_point);
+  // Ends the unit leaving nothing of it.
+  void AbandonWorkUnit();
+  bool in_work_unit() const { return unit_; }
+
+  // Called while a statement waits for a lock another session holds: with
+  // the attempt (1 to kLockRetries) before each wait, and with 0 when the
+  // wait is over. It may raise to stop waiting.
+  using LockWaitHook = std::function<void(int attempt)>;
+  void SetLockWaitHook(LockWaitHook hook) { lock_wait_hook_ = std::move(hook); }
+  void NotifyLockWait(int attempt) const {
+    if (lock_wait_hook_) lock_wait_hook_(attempt);
+  }
+  static constexpr int kLockRetries = 40;
+  // Lock wait of one statement when the session sets none (lock_timeout 0).
+  static constexpr const char* kDefaultLockTimeout = "2s";
+
+  // Asks the server to cancel the statement running now. Safe to call from
+  // a signal handler; false when there is nothing to cancel.
+  bool CancelFromSignal() const;
   int depth() const { return depth_; }
   bool auto_commit() const { return depth_ == 0; }
   // Whether the server has a transaction block open (a "commit work" ends
@@ -84,9 +118,31 @@ class PgConnection final : public Connection {
 
  private:
   PGresult* Exec(const std::string& sql);
+  PGresult* ExecOnServer(const std::string& text, const std::string& sql);
+  PGresult* RunAfterPoint(Prepared& p, const char* const* values, int n, bool unnamed);
+  void RunPipelineOnServer(Prepared& p, const std::vector<std::vector<Value>>& rows);
+  PGresult* RunOnServer(Prepared& p, const std::vector<Value>& params);
   void EnsurePrepared(Prepared& p);
+  void ConfigureSession();
+
+  // The work unit, as the transaction model sees the server.
+  enum class TxControl { kNone, kBegin, kCommit, kRollback };
+  static TxControl Classify(std::string_view sql);
+  bool Autocommitted() const;  // a statement now is kept or undone alone
+  void UnitControl(TxControl c, bool* rolled_back = nullptr);
+  void UnitRollbackToPoint();
+  void SendPendingPoint();  // inside an open pipeline
+  // Runs one statement as the unit and the server's auto-commit want it:
+  // lock waits retried, an auto-committed statement kept or undone alone.
+  template <typename Send>
+  PGresult* Guarded(const std::string& sql, Send send);
 
   PGconn* conn_ = nullptr;
+  std::atomic<PGcancel*> cancel_{nullptr};
+  bool unit_ = false;
+  bool unit_in_tx_ = false;     // the program's model has a transaction open
+  bool point_pending_ = false;  // the state now must become the next point
+  LockWaitHook lock_wait_hook_;
   int depth_ = 0;
   std::int64_t next_statement_ = 0;
   std::int64_t prepare_count_ = 0;

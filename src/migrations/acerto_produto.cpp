@@ -87,6 +87,7 @@ void ExecutarAcerto(run::ContextoExecucao& ctx, const Acerto& acerto,
     const Alteracao alterar = preparar();
     std::int64_t contador = 0;
     for (; !src.Eof();) {
+      ctx.registro_lido = "Produto " + src.Field("CDPRO").AsString();
       busca.SetParam("vmi_codigoproduto", src.Field("CDPRO").AsInteger());
       busca.Open();
       if (!busca.Eof()) {

@@ -51,6 +51,7 @@ void MigrarExcipiente(run::ContextoExecucao& ctx) {
     db::Query busca(destino, pg::qu_BuscaProduto2);
     std::int64_t contador = 0;
     for (; !src.Eof();) {
+      ctx.registro_lido = "Excipiente do produto " + src.Field("CD_PRODUTO").AsString();
       const auto materia = BuscarProduto(busca, src.Field("CD_PRODUTO").AsInteger());
       const auto excip = materia
                              ? BuscarProduto(busca, src.Field("CD_PRODUTO_EXCIPIENTE").AsInteger())

@@ -52,11 +52,24 @@ void InsercoesPendentes::Aplicar() {
   for (int tentativa = 0;; ++tentativa) {
     try {
       destino_.Atomically([this] { insercao_->ExecuteMany(linhas_); });
+      if (tentativa > 0) destino_.NotifyLockWait(0);
       aceitas_ = linhas_.size();
       Descartar(0);
       return;
     } catch (const db::Error& e) {
-      if (!db::IsLockConflict(e) || tentativa >= db::Dataset::kLockRetries) break;
+      if (!db::IsLockConflict(e)) {
+        if (tentativa > 0) destino_.NotifyLockWait(0);
+        break;
+      }
+      if (tentativa >= db::Dataset::kLockRetries) {
+        // Another session's lock is no fault of any one row: replaying them
+        // would only wait again for each.
+        destino_.NotifyLockWait(0);
+        db::Rethrow(e, "inserting " + std::to_string(linhas_.size()) +
+                           " pending rows was refused for a lock " +
+                           std::to_string(db::Dataset::kLockRetries) + " times");
+      }
+      destino_.NotifyLockWait(tentativa + 1);
       std::this_thread::sleep_for(db::Dataset::kLockWait);
     }
   }
@@ -85,6 +98,11 @@ void GuardarGravadosAoFalhar(db::PgConnection& destino, const std::function<void
   try {
     laco();
   } catch (const std::exception& falha) {
+    // Rows refused for another session's lock would only wait again.
+    if (const auto* e = dynamic_cast<const db::Error*>(&falha);
+        e != nullptr && db::IsLockConflict(*e)) {
+      throw;
+    }
     try {
       if (destino.ServerTransactionFailed()) destino.ExecuteDirect("ROLLBACK");
       enviar();

@@ -1,8 +1,5 @@
 #include "migrations/produto.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 
@@ -17,6 +14,7 @@
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
+#include "services/arquivo_atomico.h"
 #include "services/codigos.h"
 #include "services/texto.h"
 
@@ -203,8 +201,8 @@ struct Contagem {
 };
 
 // Steps 4 to 8: the record loop with its batch commits.
-Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas, std::ofstream& verificar,
-                        db::Query& commit) {
+Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas,
+                        services::ArquivoAtomico& verificar, db::Query& commit) {
   const Cotacoes cotacoes{produto::LerCotacao(ctx.parametros.Campo("ed_Dolar")),
                           produto::LerCotacao(ctx.parametros.Campo("ed_Paralelo"))};
   LoteProdutos lote(ctx.destino, verificar);
@@ -228,6 +226,7 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas, std::
       ctx.ui.ProcessarEventos();
       const std::string grupo_texto = src.Field("GRUPO").AsString();
       const std::string produto_texto = src.Field("CDPRO").AsString();
+      ctx.registro_lido = "Produto " + produto_texto;
       if ((grupo_texto == ultimo_grupo_texto && produto_texto == ultimo_produto_texto) ||
           !buscas.ExisteGrupoSetor(grupo_texto)) {
         src.Next();
@@ -268,6 +267,38 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas, std::
   return c;
 }
 
+// Everything after the groups are loaded, up to the sequence restart.
+Contagem ImportarProdutos(run::ContextoExecucao& ctx, produto::TGrupos& grupos,
+                          services::ArquivoAtomico& verificar) {
+  BuscasProduto buscas(ctx.destino, std::move(grupos));
+  db::Query commit(ctx.destino, pg::qu_Commit);
+  const Contagem c = GravarProdutos(ctx, buscas, verificar, commit);
+  CorrigirUnidades(ctx, commit);
+
+  db::Query consulta(ctx.destino, pg::qu_ConsultaProduto);
+  consulta.SetParam("vmi_parcodigogrupo", c.ultimo_grupo);
+  consulta.Open();
+  ctx.ui.IniciarEtapa("Atualizando Produto", std::to_string(consulta.RecordCount()));
+  ctx.ui.ConcluirEtapa();
+
+  services::ReiniciarSequencia(
+      ctx.destino, ctx.ui, "PROXIMO_PRODUTO",
+      std::to_string(services::ProximoCodigo(ctx.destino, ctx.ui, "PRODUTO", "CODIGOPRODUTO") +
+                     c.gravados));
+  return c;
+}
+
+// The check list keeps the lines of the products written before a failure,
+// so it is saved on that path too; should the save fail as well, both
+// reasons reach the routine's message.
+void SalvarAposFalha(services::ArquivoAtomico& verificar, const std::exception& falha) {
+  try {
+    verificar.Concluir();
+  } catch (const services::ErroArquivo& e) {
+    throw std::runtime_error(std::string(falha.what()) + "\n" + e.what());
+  }
+}
+
 }  // namespace
 
 void MigrarProduto(run::ContextoExecucao& ctx) {
@@ -275,35 +306,20 @@ void MigrarProduto(run::ContextoExecucao& ctx) {
   produto::CarregarGruposSetor(ctx.destino, grupos);
   if (grupos.empty()) throw std::runtime_error(kSemGrupos);
 
-  std::ofstream verificar;
-  ExecutarRotina(
-      ctx, {"Migrar Produto", "Erro ao importar produto!\r"}, [&ctx, &grupos, &verificar](bool&) {
-        verificar.open(kArquivoVerificar, std::ios::binary | std::ios::trunc);
-        if (!verificar) {
-          throw std::runtime_error(std::string("Não foi possível criar ") + kArquivoVerificar +
-                                   ": " + std::strerror(errno));
-        }
-        BuscasProduto buscas(ctx.destino, std::move(grupos));
-        db::Query commit(ctx.destino, pg::qu_Commit);
-        const Contagem c = GravarProdutos(ctx, buscas, verificar, commit);
-        CorrigirUnidades(ctx, commit);
-
-        db::Query consulta(ctx.destino, pg::qu_ConsultaProduto);
-        consulta.SetParam("vmi_parcodigogrupo", c.ultimo_grupo);
-        consulta.Open();
-        ctx.ui.IniciarEtapa("Atualizando Produto", std::to_string(consulta.RecordCount()));
-        ctx.ui.ConcluirEtapa();
-
-        services::ReiniciarSequencia(
-            ctx.destino, ctx.ui, "PROXIMO_PRODUTO",
-            std::to_string(
-                services::ProximoCodigo(ctx.destino, ctx.ui, "PRODUTO", "CODIGOPRODUTO") +
-                c.gravados));
-        ctx.log.RegistrarLog("Migrar Produtos",
-                             LinhaContagem("Produtos Encontrados: ", c.encontrados, c.gravados));
-        ctx.controle.MarcarImportado(3);
-      });
-  // The ofstream closes the check list on every path, a handled error too.
+  ExecutarRotina(ctx, {"Migrar Produto", "Erro ao importar produto!\r"}, [&ctx, &grupos](bool&) {
+    services::ArquivoAtomico verificar(kArquivoVerificar);
+    Contagem c;
+    try {
+      c = ImportarProdutos(ctx, grupos, verificar);
+    } catch (const std::exception& e) {
+      SalvarAposFalha(verificar, e);
+      throw;
+    }
+    verificar.Concluir();
+    ctx.log.RegistrarLog("Migrar Produtos",
+                         LinhaContagem("Produtos Encontrados: ", c.encontrados, c.gravados));
+    ctx.controle.MarcarImportado(3);
+  });
 }
 
 }  // namespace migrations

@@ -10,7 +10,7 @@
 namespace migrations::produto {
 namespace pg = datamodules::lumivar_pg;
 
-LoteProdutos::LoteProdutos(db::PgConnection& destino, std::ofstream& verificar)
+LoteProdutos::LoteProdutos(db::PgConnection& destino, services::ArquivoAtomico& verificar)
     : destino_(destino),
       verificar_(verificar),
       qu_produto_(destino, pg::qu_Produto, db::UpdateSql{pg::us_Produto_Insert, {}, {}}, true) {
@@ -32,7 +32,8 @@ LoteProdutos::LoteProdutos(db::PgConnection& destino, std::ofstream& verificar)
 }
 
 void LoteProdutos::EscreverLinha(const std::string& linha) {
-  verificar_ << db::Utf8ToCp1252(linha) << "\r\n";
+  verificar_.Acrescentar(db::Utf8ToCp1252(linha));
+  verificar_.Acrescentar("\r\n");
 }
 
 void LoteProdutos::Postar(const LinhaProduto& linha, const std::optional<std::string>& observacao,

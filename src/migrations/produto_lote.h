@@ -5,7 +5,6 @@
 // refused, the rows go again one at a time, so that the rows before the
 // refused one are written and the error is the refused row's own, as when
 // each row is inserted as it is posted.
-#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "db/dataset.h"
 #include "db/pg_connection.h"
 #include "db/value.h"
+#include "services/arquivo_atomico.h"
 
 namespace migrations::produto {
 
@@ -28,7 +28,7 @@ struct LinhaProduto {
 
 class LoteProdutos {
  public:
-  LoteProdutos(db::PgConnection& destino, std::ofstream& verificar);
+  LoteProdutos(db::PgConnection& destino, services::ArquivoAtomico& verificar);
 
   void Adicionar(LinhaProduto&& linha) { linhas_.push_back(std::move(linha)); }
   // Sends every held row; the check lines of the rows written go to the
@@ -47,7 +47,7 @@ class LoteProdutos {
   void EscreverLinha(const std::string& linha);
 
   db::PgConnection& destino_;
-  std::ofstream& verificar_;
+  services::ArquivoAtomico& verificar_;
   db::Dataset qu_produto_;
   std::vector<LinhaProduto> linhas_;
   bool falhou_ = false;  // a row was refused: nothing more is written

@@ -1,8 +1,15 @@
 #pragma once
-// The frame every migration routine shares: its own error handler, which
-// rolls back the level the routine began, logs "Erro ao executar" under the
-// routine's name and shows the routine's message with the error's text;
-// the run then goes on with the next step.
+// The frame every migration routine shares. The routine runs as one unit of
+// work on the target: a program stopped from outside (killed, crashed, cut
+// off) leaves the kind's tables as they were before it began, so running
+// the option again finishes the job. Its commit points are points inside
+// that unit, and its end makes the unit durable before the run goes on.
+//
+// Its own error handler keeps what the routine's commit points kept, logs
+// "Erro ao executar" under the routine's name and shows the routine's
+// message with the error's text and the last source record read; the run
+// then goes on with the next step. A run interrupted by a signal abandons
+// the routine whole, logs the error line and stops the run.
 #include <functional>
 #include <string>
 
@@ -15,8 +22,8 @@ struct TratamentoErro {
   const char* mensagem;  // e.g. "ERRO AO IMPORTAR GRUPOS !\n"
 };
 
-// Runs `corpo` inside the routine's error handler. `corpo` receives a flag
-// to set once it has begun its transaction level.
+// Runs `corpo` inside the routine's frame. `corpo` receives a flag to set
+// once it has begun its transaction level.
 void ExecutarRotina(run::ContextoExecucao& ctx, const TratamentoErro& erro,
                     const std::function<void(bool& iniciou)>& corpo);
 

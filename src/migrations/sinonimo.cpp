@@ -48,6 +48,7 @@ void AcertarSinonimos(run::ContextoExecucao& ctx) {
     std::int64_t processados = 0;
     std::int64_t gravados = 0;
     for (; !produtos.Eof();) {
+      ctx.registro_lido = "Produto " + produtos.Field("CDPRO").AsString();
       const std::int64_t cdpro = produtos.Field("CDPRO").AsInteger();
       sinonimos.SetParam("VMI_PARCDPRO", cdpro);
       sinonimos.Open();

@@ -2,6 +2,7 @@
 // What a migration routine receives: the two connections, the screen, the
 // log, the migration control and the parameters of the run.
 #include <functional>
+#include <string>
 
 #include "db/fb_connection.h"
 #include "db/pg_connection.h"
@@ -22,6 +23,9 @@ struct ContextoExecucao {
   ParametrosExecucao& parametros;
   // Opens the log in the desktop's text viewer; empty where there is none.
   std::function<void()> abrir_log;
+  // The last source record a routine read ("Produto 15"), named when the
+  // routine fails; each routine's frame starts it empty.
+  std::string registro_lido = {};
 };
 
 using Rotina = void (*)(ContextoExecucao&);

@@ -6,6 +6,7 @@
 
 #include "db/query.h"
 #include "services/codigos.h"
+#include "services/interrupcao.h"
 
 namespace run {
 
@@ -257,11 +258,23 @@ void ControleMigracao::CriarControleMigracao() {
     existe.Open();
     if (!existe.Eof()) return;
   }
-  destino_.ExecuteDirect(TextoCriacaoControle());
-  services::Confirmar(destino_);
-  destino_.ExecuteDirect(TextoCriacaoDependencia());
-  services::Confirmar(destino_);
-  ConfirmarLimpeza();
+  // The control tables and the clean-up become durable together: a
+  // clean-up that fails (or a run stopped in the middle of it) leaves no
+  // control tables, so the next run tries it again instead of mixing old
+  // rows with migrated ones.
+  destino_.BeginWorkUnit();
+  try {
+    destino_.ExecuteDirect(TextoCriacaoControle());
+    services::Confirmar(destino_);
+    destino_.ExecuteDirect(TextoCriacaoDependencia());
+    services::Confirmar(destino_);
+    ConfirmarLimpeza();
+    services::VerificarInterrupcao();
+    destino_.CommitWorkUnit(false);
+  } catch (...) {
+    destino_.AbandonWorkUnit();
+    throw;
+  }
 }
 
 void ControleMigracao::ConfirmarLimpeza() {

@@ -32,7 +32,9 @@ class ControleMigracao {
 
   // Creates and fills CONTROLEMIGRACAO and CONTROLEMIGRACAODEPENDENCIA when
   // no relation named controlemigracao exists in any schema, then cleans the
-  // target (ConfirmarLimpeza). Otherwise does nothing.
+  // target (ConfirmarLimpeza), all in one unit of work: a failed clean-up
+  // leaves no control tables, so the next run tries again. Otherwise does
+  // nothing.
   void CriarControleMigracao();
 
   // Tells the technician (OK only) and empties the target of suppliers,

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "db/query.h"
 #include "run/controle_migracao.h"
+#include "run/interacao_vigiada.h"
 #include "run/log_migracao.h"
+#include "services/interrupcao.h"
 
 namespace run {
 namespace {
@@ -39,6 +42,56 @@ std::string Legenda(const std::string& caixa) {
   }
   return caixa;
 }
+
+// One run per target at a time: a session lock of the target database,
+// held from before the preparation to the end of the run.
+constexpr const char* kTomarAlvo = "select pg_try_advisory_lock(7208513017) as tomado";
+constexpr const char* kLiberarAlvo = "select pg_advisory_unlock(7208513017)";
+
+std::string TextoEsperaBloqueio(int tentativa) {
+  return "Aguardando outra sessão liberar um bloqueio na base de destino (tentativa " +
+         std::to_string(tentativa) + " de " + std::to_string(db::PgConnection::kLockRetries) +
+         ")...";
+}
+
+// For the length of a run: the target is this run's alone, its running
+// statement is cancelled by a signal, and lock waits are shown.
+class ExecucaoExclusiva {
+ public:
+  ExecucaoExclusiva(db::PgConnection& destino, services::Interacao& ui) : destino_(destino) {
+    db::Query q(destino_, kTomarAlvo);
+    q.Open();
+    tomado_ = !q.Eof() && q.Field("tomado").AsBoolean();
+    if (!tomado_) return;
+    services::VigiarConexao(&destino_);
+    destino_.SetLockWaitHook([&ui](int tentativa) {
+      if (tentativa == 0) {
+        ui.FecharAviso();
+        return;
+      }
+      services::VerificarInterrupcao();
+      ui.ExibirAviso(TextoEsperaBloqueio(tentativa));
+    });
+  }
+  ~ExecucaoExclusiva() {
+    if (!tomado_) return;
+    destino_.SetLockWaitHook({});
+    services::VigiarConexao(nullptr);
+    try {
+      if (destino_.connected()) destino_.ExecuteDirect(kLiberarAlvo);
+    } catch (const std::exception&) {
+      // The lock goes with the session in any case.
+    }
+  }
+  ExecucaoExclusiva(const ExecucaoExclusiva&) = delete;
+  ExecucaoExclusiva& operator=(const ExecucaoExclusiva&) = delete;
+
+  bool tomado() const { return tomado_; }
+
+ private:
+  db::PgConnection& destino_;
+  bool tomado_ = false;
+};
 
 bool ErroRegistrado(const std::vector<std::string>& linhas, std::size_t desde) {
   return std::any_of(linhas.begin() + static_cast<std::ptrdiff_t>(std::min(desde, linhas.size())),
@@ -81,18 +134,20 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
   const bool valida = ctx.parametros.Marcado(kValidaDependencia);
   try {
     for (const auto& e : etapas) {
+      services::VerificarInterrupcao();
       if (!ctx.parametros.Marcado(e.caixa)) continue;
       if (!ctx.controle.ValidarImportacao(e.codigo, e.funcionalidade, valida)) continue;
       for (const auto& rotina : e.rotinas) rotina.funcao(ctx);
     }
   } catch (const std::exception& ex) {
     r.erro = true;
+    r.interrompida = services::Interrompido();
     // Levels the failed step left open: its committed rows stay, a server
     // transaction it aborted is rolled back.
     ctx.destino.EndAll();
     ctx.log.FinalizarLog();
     ctx.ui.FecharProgresso();
-    ctx.ui.Mensagem(ex.what());
+    ctx.ui.Mensagem(r.interrompida ? services::TextoInterrupcao() : ex.what());
     return r;
   }
   r.erro = ErroRegistrado(ctx.log.linhas(), inicio);
@@ -115,14 +170,26 @@ ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa
     return r;
   }
   try {
+    const ExecucaoExclusiva exclusiva(ctx.destino, ctx.ui);
+    if (!exclusiva.tomado()) {
+      ctx.ui.Mensagem(kMsgOutraExecucao);
+      r.erro = r.outra_execucao = true;
+      return r;
+    }
+    InteracaoVigiada vigiada(ctx.ui);
+    ContextoExecucao vigiado{ctx.origem,   ctx.destino,    vigiada,      ctx.log,
+                             ctx.controle, ctx.parametros, ctx.abrir_log};
+    services::VerificarInterrupcao();
     ctx.controle.PrepararBaseDestino();
-    r = ExecutarMigracao(ctx, etapas);
+    services::VerificarInterrupcao();
+    r = ExecutarMigracao(vigiado, etapas);
     ctx.destino.CommitAll();
   } catch (const std::exception& ex) {
     r.erro = true;
+    r.interrompida = services::Interrompido();
     ctx.ui.FecharAviso();
     ctx.ui.FecharProgresso();
-    ctx.ui.Mensagem(ex.what());
+    ctx.ui.Mensagem(r.interrompida ? services::TextoInterrupcao() : ex.what());
     try {
       ctx.destino.EndAll();
     } catch (const std::exception& fim) {

@@ -14,9 +14,15 @@ inline constexpr const char* kMsgConcluido = "Processo concluído";
 inline constexpr const char* kPerguntaLog = "Deseja visualizar o arquivo de log?";
 inline constexpr const char* kErroRotina = "Erro ao executar";
 
+inline constexpr const char* kMsgOutraExecucao =
+    "Outra execução da migração já está em andamento nesta base de destino. Nada foi feito; "
+    "aguarde o término dela e inicie novamente.";
+
 struct ResultadoExecucao {
-  bool executou = false;  // a run took place (not refused)
-  bool erro = false;      // a step logged "Erro ao executar" or the run ended on an error
+  bool executou = false;        // a run took place (not refused)
+  bool erro = false;            // a step logged "Erro ao executar" or the run ended on an error
+  bool outra_execucao = false;  // refused: another run holds the target
+  bool interrompida = false;    // stopped by a signal
 };
 
 // True when at least one of the 29 option boxes is ticked (hidden ones
@@ -37,9 +43,11 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx,
                                    const std::vector<Etapa>& etapas = TabelaEtapas());
 
 // What the start button does: refuses options not available yet before
-// anything runs, prepares the target, runs, and at the end commits every
-// transaction level still open, so what the run logged as written is
-// durable whatever happens to the program afterwards.
+// anything runs, takes the target for this run alone (a second program
+// running against the same target is refused before it writes anything),
+// prepares the target, runs, and at the end commits every transaction level
+// still open, so what the run logged as written is durable whatever happens
+// to the program afterwards. A signal stops the run at its next check.
 ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx,
                                   const std::vector<Etapa>& etapas = TabelaEtapas());
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "db/encoding.h"
+#include "services/arquivo_atomico.h"
 
 namespace run {
 namespace {
@@ -69,25 +70,8 @@ std::runtime_error Falha(const char* acao, const fs::path& arquivo, const std::s
                             arquivo.string() + ": " + causa);
 }
 
-class Descritor {
- public:
-  explicit Descritor(int fd) : fd_(fd) {}
-  ~Descritor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descritor(const Descritor&) = delete;
-  Descritor& operator=(const Descritor&) = delete;
-
-  int get() const { return fd_; }
-  // Closes now, so a deferred write error reported by close is not lost.
-  int Fechar() { return ::close(std::exchange(fd_, -1)); }
-
- private:
-  int fd_;
-};
-
 std::string LerBytes(const fs::path& arquivo) {
-  Descritor fd(::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC));
+  services::Descritor fd(::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) throw Falha("ler", arquivo, std::strerror(errno));
   std::string bytes;
   char bloco[65536];
@@ -104,8 +88,7 @@ std::string LerBytes(const fs::path& arquivo) {
 }
 
 // Lines end at LF, a CR before it belongs to the line end. The final line
-// end does not open another line, so writing the lines back with CR LF gives
-// the same bytes.
+// end does not open another line.
 std::vector<std::string> DividirLinhas(std::string_view bytes) {
   std::vector<std::string> linhas;
   std::size_t inicio = 0;
@@ -118,51 +101,6 @@ std::vector<std::string> DividirLinhas(std::string_view bytes) {
     inicio = fim + 1;
   }
   return linhas;
-}
-
-void GravarTudo(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category());
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-// So the rename itself survives a power cut; best effort.
-void SincronizarDiretorio(const fs::path& arquivo) {
-  fs::path dir = arquivo.parent_path();
-  if (dir.empty()) dir = ".";
-  const Descritor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());
-}
-
-// The file holds every earlier run, so it is never truncated in place: the
-// new content goes to a temporary file beside it, reaches the disk, and only
-// then replaces the old one.
-void GravarSubstituindo(const fs::path& arquivo, std::string_view bytes) {
-  const fs::path temporario = arquivo.string() + ".tmp";
-  Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) {
-    throw Falha("gravar", arquivo, temporario.string() + ": " + std::strerror(errno));
-  }
-  try {
-    GravarTudo(fd.get(), bytes);
-    if (::fsync(fd.get()) != 0) throw std::system_error(errno, std::generic_category());
-    if (fd.Fechar() != 0) throw std::system_error(errno, std::generic_category());
-  } catch (const std::system_error& e) {
-    ::unlink(temporario.c_str());
-    throw Falha("gravar", arquivo, e.code().message());
-  }
-  std::error_code ec;
-  fs::rename(temporario, arquivo, ec);
-  if (ec) {
-    ::unlink(temporario.c_str());
-    throw Falha("gravar", arquivo, ec.message());
-  }
-  SincronizarDiretorio(arquivo);
 }
 
 }  // namespace
@@ -194,6 +132,8 @@ bool LogMigracao::Existe() const {
 
 void LogMigracao::CriarLog() {
   linhas_.clear();
+  anteriores_.clear();
+  carregadas_ = 0;
   if (Existe()) {
     Ler();
   } else {
@@ -225,6 +165,11 @@ void LogMigracao::RegistrarLog(const std::string& funcionalidade, const std::str
   linhas_.emplace_back();
 }
 
+void LogMigracao::DescartarDesde(std::size_t primeira) {
+  if (primeira < carregadas_) primeira = carregadas_;
+  if (primeira < linhas_.size()) linhas_.resize(primeira);
+}
+
 void LogMigracao::FinalizarLog() {
   const std::string data = DataAtual();
   const std::string hora = HoraAtual();
@@ -236,16 +181,25 @@ void LogMigracao::FinalizarLog() {
 }
 
 void LogMigracao::Ler() {
-  linhas_ = DividirLinhas(LerBytes(arquivo_));
+  anteriores_ = LerBytes(arquivo_);
+  linhas_ = DividirLinhas(anteriores_);
+  carregadas_ = linhas_.size();
 }
 
+// Earlier content goes back as it was read: decoding and encoding it again
+// would change bytes Windows-1252 cannot hold and line ends of other kinds.
 void LogMigracao::Salvar() const {
-  std::string bytes;
-  for (const auto& linha : linhas_) {
-    bytes += db::Utf8ToCp1252(linha);
+  std::string bytes = anteriores_;
+  if (carregadas_ < linhas_.size() && !bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
+  for (std::size_t i = carregadas_; i < linhas_.size(); ++i) {
+    bytes += db::Utf8ToCp1252(linhas_[i]);
     bytes += "\r\n";
   }
-  GravarSubstituindo(arquivo_, bytes);
+  try {
+    services::GravarSubstituindo(arquivo_, bytes);
+  } catch (const services::ErroArquivo& e) {
+    throw Falha("gravar", arquivo_, e.causa());
+  }
 }
 
 std::string LogMigracao::DataAtual() const {

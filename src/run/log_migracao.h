@@ -1,7 +1,8 @@
 #pragma once
 // The migration log: every run appends a block (header, one entry per step,
 // footer) to a cumulative text file. During a run the lines live in memory;
-// the file is rewritten whole when the run ends.
+// when the run ends the file is replaced by its earlier bytes, exactly as
+// they were read, followed by the run's lines.
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -41,9 +42,14 @@ class LogMigracao {
   // Appends an entry; the message is kept as given, line breaks included.
   // Nothing is saved until FinalizarLog.
   void RegistrarLog(const std::string& funcionalidade, const std::string& mensagem);
-  // Appends the run footer and rewrites the file with every line.
+  // Drops the lines of this run from position `primeira` on (what a step
+  // logged before it was undone must not stay as done).
+  void DescartarDesde(std::size_t primeira);
+  // Appends the run footer and saves: the bytes loaded, then the lines added
+  // since, in Windows-1252 with CR LF, starting on a line of their own.
   void FinalizarLog();
 
+  // Every line, those loaded included (decoded from Windows-1252).
   const std::vector<std::string>& linhas() const { return linhas_; }
   const std::filesystem::path& arquivo() const { return arquivo_; }
 
@@ -60,6 +66,8 @@ class LogMigracao {
   std::filesystem::path arquivo_;
   Relogio relogio_;
   std::vector<std::string> linhas_;
+  std::string anteriores_;      // the file's bytes as loaded
+  std::size_t carregadas_ = 0;  // how many of linhas_ came from them
 };
 
 }  // namespace run

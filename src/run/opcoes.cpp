@@ -34,11 +34,22 @@ void EmNivelAberto(db::PgConnection& destino, Corpo corpo) {
   }
 }
 
+// SETORFC is added to the groups by the group migration; before it ran, no
+// group has a letter and the look-ups have nothing to find.
+bool TemColunaSetorFc(db::PgConnection& destino) {
+  db::Query q(destino,
+              "select 1 from pg_attribute\nwhere attrelid = to_regclass('data.grupo')\n"
+              "and attname = 'setorfc' and not attisdropped");
+  q.Open();
+  return !q.Eof();
+}
+
 }  // namespace
 
 void PreencherGruposProduto(ParametrosExecucao& p, db::PgConnection& destino) {
-  db::Query q(destino, "select codigogrupo from data.grupo\nwhere setorfc = :setorfc");
   EmNivelAberto(destino, [&] {
+    if (!TemColunaSetorFc(destino)) return;
+    db::Query q(destino, "select codigogrupo from data.grupo\nwhere setorfc = :setorfc");
     PrimeiroCodigo(q, "setorfc", "M", p, "edt_MP");
     PrimeiroCodigo(q, "setorfc", "E", p, "edt_EB");
     PrimeiroCodigo(q, "setorfc", "R", p, "edt_RE");

@@ -1,5 +1,7 @@
 #include "services/conexoes.h"
 
+#include "services/interrupcao.h"
+
 #include "db/error.h"
 
 namespace services {
@@ -19,11 +21,17 @@ bool ConectarBaseOrigem(db::FbConnection& origem, const Configuracao& cfg, Inter
   if (origem.connected()) return true;
   try {
     origem.Connect(ParametrosOrigem(cfg));
-    return true;
   } catch (const db::Error& e) {
+    // The client library may have set up its handlers before failing.
+    InstalarTratadoresSinal();
     ui.Mensagem(std::string(kMsgConexaoFalhou) + e.what());
     return false;
   }
+  // The source's client library installs signal handlers of its own on
+  // first use, which would shut it down under the running program: ours
+  // take their place again.
+  InstalarTratadoresSinal();
+  return true;
 }
 
 bool ConectarBaseDestino(db::PgConnection& destino, const std::filesystem::path& caminho,

@@ -153,3 +153,23 @@ TEST_F(AcertoProdutoTest, CostErrorsCarryTheirOwnTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A product code legal in the source column but out of range for the
+// query's cast stops the pass; the error names the last product read, so
+// the technician can find the row.
+TEST(CodigoForaDaFaixa, TheErrorNamesTheLastRecordRead) {
+  testenv::AmbienteRotina amb(kProdutos + R"(
+INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO, TP_UNIDADE, VL_CUSTO, PC_LUCRO)
+  VALUES (999999999999999, 2, 'Código longo', 'GRAMA', 1, 1);
+)");
+  amb.target().Exec(kDestino);
+  migrations::AcertarCustoVendaProduto(amb.ctx());
+  ASSERT_EQ(amb.ui().mensagens.size(), 1u);
+  const std::string& erro = amb.ui().mensagens[0];
+  EXPECT_NE(erro.find("Último registro lido da origem: Produto 9 "), std::string::npos) << erro;
+  EXPECT_EQ(amb.LinhasLog()[1], "Erro ao executar");
+}
+
+}  // namespace

@@ -126,6 +126,28 @@ TEST_F(CliTest, AFailedStepDoesNotStopTheNextOnAPreparedTarget) {
   EXPECT_NE(db_.Scalar("select count(*) from formafarmaceutica"), "0");
 }
 
+// The product boxes break lines with a bare CR or CR LF; printed as they
+// are, a bare CR makes the text overwrite itself on a terminal.
+TEST_F(CliTest, MessageLineBreaksArePrintedAsLineFeeds) {
+  ConfigBoa();
+  ASSERT_EQ(Rodar("--run cb_Grupo").status, 0);  // prepares the target, with SETORFC
+  struct Caso {
+    const char* preparo;
+    const char* texto;
+  };
+  for (const auto& c : {
+           Caso{"ALTER TABLE produto ADD CONSTRAINT nenhum CHECK (false) NOT VALID",
+                "--- Mensagem ---\nErro ao importar produto!\n"},
+           Caso{"UPDATE grupo SET setorfc = NULL",
+                "--- Mensagem ---\nNenhum grupo foi localizado!\nPara continuar"},
+       }) {
+    db_.Exec(c.preparo);
+    const Saida s = Rodar("--run cb_Produto");
+    EXPECT_NE(s.erro.find(c.texto), std::string::npos) << s.erro;
+    EXPECT_EQ(s.erro.find('\r'), std::string::npos) << s.erro;
+  }
+}
+
 TEST_F(CliTest, HelpPrintsTheContract) {
   const std::string cmd =
       std::string("'") + PROJETOIMP_BIN + "' --help > '" + (dir_.path() / "out.txt").string() + "'";

@@ -162,8 +162,9 @@ TEST_F(ClientePacienteTest, ARefusedCustomerEndsTheRoutineAndKeepsThoseBeforeIt)
   EXPECT_EQ(amb_.Scalar("select nextval('proximo_cliente')"), "1");  // not restarted
 }
 
-// 2,002 customers: the target learns of them in two commits, after the
-// 1,001st and after the 2,002nd record.
+// 2,002 customers: two commit points, after the 1,001st and after the
+// 2,002nd record, inside the one transaction of the routine (a row's xmin
+// names the commit point's block that wrote it).
 TEST(ClienteLotes, CommitsAfterEvery1001Records) {
   testenv::AmbienteRotina amb(std::string(kTabelas) + R"(
 SET TERM ^;
@@ -189,8 +190,10 @@ SET TERM ;^
   // The run's own level is still open, yet nothing is left to commit.
   EXPECT_FALSE(amb.destino().ServerInTransaction());
   amb.destino().Rollback();
+  EXPECT_EQ(amb.Scalar("select count(distinct tx) from registro_tx"), "1");
   EXPECT_EQ(amb.Scalar("select string_agg(min || '-' || max || ':' || n, ', ' order by min) "
-                       "from (select min(fc), max(fc), count(*) n from registro_tx group by tx) t"),
+                       "from (select min(codigoclientefc), max(codigoclientefc), count(*) n "
+                       "from cliente group by xmin::text) t"),
             "1-1001:1001, 1002-2002:1001");
   EXPECT_EQ(amb.Scalar("select min(codigocliente) || '-' || max(codigocliente) from cliente"),
             "1-2002");

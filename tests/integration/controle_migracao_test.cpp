@@ -236,7 +236,9 @@ TEST_F(ControleMigracaoTest, ControleEmOutroEsquemaContaComoBasePreparada) {
 
 // Levels opened before the preparation (the option handlers leave one
 // open) and whether the target was already prepared. The two preparation
-// statements each open a level; only the first run closes them again.
+// statements each open a level; only the first run closes them again. The
+// first run's control tables and clean-up are durable as soon as the
+// preparation ends, whatever levels are still counted.
 TEST(ControleMigracaoProfundidade, NiveisDeTransacaoAposAPreparacao) {
   struct Caso {
     int niveis_antes;
@@ -258,14 +260,12 @@ TEST(ControleMigracaoProfundidade, NiveisDeTransacaoAposAPreparacao) {
     for (int i = 0; i < caso.niveis_antes; ++i) c.StartTransaction();
     controle.PrepararBaseDestino();
     EXPECT_EQ(c.depth(), caso.profundidade);
-    EXPECT_EQ(c.ServerInTransaction(), caso.profundidade > 0);
+    EXPECT_EQ(c.ServerInTransaction(), caso.ja_preparada);
 
     const std::string criadas =
         "SELECT count(*) FROM pg_tables WHERE schemaname = 'data'"
         " AND tablename LIKE 'controlemigracao%'";
-    // Created under a level opened earlier, the tables become durable only
-    // when that level closes.
-    EXPECT_EQ(db.Scalar(criadas), caso.profundidade == 0 || caso.ja_preparada ? "2" : "0");
+    EXPECT_EQ(db.Scalar(criadas), "2");
     c.CommitAll();
     EXPECT_EQ(db.Scalar(criadas), "2");
   }

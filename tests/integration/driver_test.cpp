@@ -181,14 +181,29 @@ TEST_F(DriverTest, WritesOfARunAreDurableWhenItEndsEvenWithLevelsLeftOpen) {
   EXPECT_EQ(db_.Scalar("SELECT count(*) FROM teste"), "1");
 }
 
+TEST_F(DriverTest, TickingProductOnAFreshTargetFindsNoGroupsAndRaisesNothing) {
+  // SETORFC is added by the group migration; a fresh target has no such column.
+  ASSERT_EQ(db_.Scalar("select count(*) from information_schema.columns where table_schema = "
+                       "'data' and table_name = 'grupo' and column_name = 'setorfc'"),
+            "0");
+  EXPECT_NO_THROW(run::MarcarOpcao(parametros_, "cb_Produto", true, destino_));
+  EXPECT_TRUE(parametros_.Marcado("cb_Produto"));
+  for (const char* campo : {"edt_MP", "edt_EB", "edt_RE"}) {
+    EXPECT_EQ(parametros_.Campo(campo), "") << campo;
+  }
+  EXPECT_EQ(destino_.depth(), 1);  // the same level as when the column exists
+  EXPECT_FALSE(destino_.ServerTransactionFailed());
+}
+
 TEST_F(DriverTest, AFailedOptionLookUpLeavesTheBoxTickedAndNoBrokenTransaction) {
-  // A fresh target has no SETORFC column before groups are migrated.
+  // A column of another type: comparing it with the letters fails.
+  db_.Exec("ALTER TABLE grupo ADD setorfc integer");
   EXPECT_THROW(run::MarcarOpcao(parametros_, "cb_Produto", true, destino_), db::Error);
   EXPECT_TRUE(parametros_.Marcado("cb_Produto"));
   EXPECT_EQ(destino_.depth(), 0);
   EXPECT_FALSE(destino_.ServerTransactionFailed());
   db_.Exec(
-      "ALTER TABLE grupo ADD setorfc varchar(5); "
+      "ALTER TABLE grupo DROP setorfc; ALTER TABLE grupo ADD setorfc varchar(5); "
       "INSERT INTO grupo (codigogrupo, descricaogrupo, tipogrupo, setorfc) VALUES (8, 'MP', 0, "
       "'M')");
   run::MarcarOpcao(parametros_, "cb_Produto", true, destino_);

@@ -195,3 +195,70 @@ TEST(PgConnect, FailuresGiveTheClientsTextAndNeverThePassword) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inside a work unit the program sees the transaction model it always saw,
+// but nothing reaches other sessions before the unit ends, and how the unit
+// ends decides what stays. Rows 1 and 2 are written before a commit point,
+// row 3 after it; each case ends the unit its own way.
+TEST_F(PgConnectionTest, AWorkUnitKeepsWhatItsEndSays) {
+  struct Caso {
+    const char* fim;
+    const char* linhas;
+  };
+  const Caso casos[] = {
+      {"concluir", "1,2,3"}, {"ate_o_ponto", "1,2"}, {"abandonar", ""}, {"desconectar", ""}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.fim);
+    db_.Exec("DELETE FROM teste");
+    if (!c_.connected()) c_.Connect(db_.settings());
+    c_.BeginWorkUnit();
+    c_.StartTransaction();
+    c_.ExecuteDirect("INSERT INTO data.teste VALUES (1, 'a')");
+    c_.ExecuteDirect("INSERT INTO data.teste VALUES (2, 'b')");
+    c_.Commit();
+    c_.StartTransaction();
+    c_.ExecuteDirect("INSERT INTO data.teste VALUES (3, 'c')");
+    EXPECT_EQ(Count(), 0);  // nothing is visible before the unit ends
+    const std::string fim = caso.fim;
+    if (fim == "concluir") c_.CommitWorkUnit(false);
+    if (fim == "ate_o_ponto") c_.CommitWorkUnit(true);
+    if (fim == "abandonar") c_.AbandonWorkUnit();
+    if (fim == "desconectar") c_.Disconnect();
+    EXPECT_EQ(db_.Scalar("SELECT coalesce(string_agg(id::text, ',' ORDER BY id), '') FROM teste"),
+              caso.linhas);
+    EXPECT_FALSE(c_.in_work_unit());
+    if (c_.connected()) c_.EndAll();
+  }
+}
+
+// Outside any level each statement is kept or undone alone, as the
+// server's auto-commit would do; a rollback at depth 1 goes back to the last
+// commit point only.
+TEST_F(PgConnectionTest, InsideAWorkUnitStatementsAndLevelsBehaveAsWithoutIt) {
+  c_.BeginWorkUnit();
+  c_.ExecuteDirect("INSERT INTO data.teste VALUES (1, 'a')");
+  EXPECT_THROW(c_.ExecuteDirect("INSERT INTO data.teste VALUES (1, 'dup')"), db::Error);
+  auto ins = c_.Prepare("INSERT INTO data.teste VALUES (:ID, 'x')");
+  ins->Execute({db::Value(std::int64_t{2})});
+  EXPECT_THROW(ins->Execute({db::Value(std::int64_t{2})}), db::Error);
+  EXPECT_FALSE(c_.ServerTransactionFailed());
+
+  c_.StartTransaction();
+  ins->Execute({db::Value(std::int64_t{3})});
+  EXPECT_TRUE(c_.ServerInTransaction());
+  c_.Rollback();
+  EXPECT_FALSE(c_.ServerInTransaction());
+
+  c_.StartTransaction();
+  ins->Execute({db::Value(std::int64_t{4})});
+  EXPECT_THROW(ins->Execute({db::Value(std::int64_t{4})}), db::Error);
+  EXPECT_TRUE(c_.ServerTransactionFailed());
+  EXPECT_THROW(c_.Commit(), db::Error);  // a failed level never passes for committed
+  ins->Execute({db::Value(std::int64_t{5})});
+  c_.CommitWorkUnit(false);
+  EXPECT_EQ(db_.Scalar("SELECT string_agg(id::text, ',' ORDER BY id) FROM teste"), "1,2,5");
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -205,6 +207,62 @@ TEST_F(ProdutoTest, AnEmptySourceStillCorrectsCommitsAndMarks) {
   EXPECT_EQ(Verificar(), "");
 }
 
+// A check list that cannot be saved fails the step with the file's name and
+// the system's reason; the list of an earlier run is left as it was. When a
+// product was refused as well, both reasons are shown.
+TEST_F(ProdutoTest, ACheckListThatCannotBeSavedFailsTheStep) {
+  namespace fs = std::filesystem;
+  const auto diretorio = [] { fs::create_directory("VERIFICAR.TXT"); };
+  struct Caso {
+    const char* nome;
+    void (*bloquear)();
+    int motivo;
+    const char* resta;      // the earlier list's content, nullptr for the directory
+    const char* restricao;  // a constraint that refuses the products, or nullptr
+  };
+  const Caso casos[] = {
+      {"a directory in the file's place", diretorio, EISDIR, nullptr, nullptr},
+      {"disk full",
+       [] {
+         std::ofstream("VERIFICAR.TXT", std::ios::binary) << "antigo\r\n";
+         fs::create_symlink("/dev/full", "VERIFICAR.TXT.tmp");
+       },
+       ENOSPC, "antigo\r\n", nullptr},
+      {"a refused product, then a directory in the file's place", diretorio, EISDIR, nullptr,
+       "sem_produtos"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    testenv::AmbienteRotina amb(std::string(kTabelas) + kProdutos);
+    amb.target().Exec(kGruposDestino);
+    if (c.restricao != nullptr) {
+      amb.target().Exec(std::string("ALTER TABLE produto ADD CONSTRAINT ") + c.restricao +
+                        " CHECK (false)");
+    }
+    c.bloquear();
+    migrations::MigrarProduto(amb.ctx());
+    ASSERT_EQ(amb.ui().mensagens.size(), 1u);
+    const std::string& mensagem = amb.ui().mensagens[0];
+    EXPECT_EQ(mensagem.rfind("Erro ao importar produto!\r", 0), 0u) << mensagem;
+    EXPECT_NE(mensagem.find("VERIFICAR.TXT: " + std::string(std::strerror(c.motivo))),
+              std::string::npos)
+        << mensagem;
+    if (c.restricao != nullptr) {
+      EXPECT_NE(mensagem.find(c.restricao), std::string::npos) << mensagem;
+    }
+    EXPECT_EQ(amb.LinhasLog(),
+              (std::vector<std::string>{"Funcionalidade: Migrar Produto", "Erro ao executar", ""}));
+    EXPECT_EQ(amb.Scalar("select importado from controlemigracao where codigo = 3"), "False");
+    EXPECT_FALSE(fs::exists(fs::symlink_status("VERIFICAR.TXT.tmp"))) << "temporary file left";
+    if (c.resta == nullptr) {
+      EXPECT_TRUE(fs::is_directory("VERIFICAR.TXT"));
+    } else {
+      EXPECT_EQ(Verificar(), c.resta);
+    }
+    fs::remove_all("VERIFICAR.TXT");
+  }
+}
+
 // A source group code of three digits or more must not stop the query (its
 // text used to be read in two characters, which Firebird refuses).
 TEST_F(ProdutoTest, GroupCodesOfThreeOrFourDigitsMigrate) {
@@ -244,9 +302,12 @@ class ProdutoLoteTest : public ProdutoTest {
         "INSERT INTO grupo (codigogrupo, descricaogrupo, tipogrupo, setorfc) VALUES (3, 'MP', 0, "
         "'1');"
         // Each product row records the transaction that wrote it.
-        "CREATE TABLE transacao_produto (codigoproduto integer, xid bigint);"
+        // and the block between two commit points (the xmin it got).
+        "CREATE TABLE transacao_produto (codigoproduto integer, xid bigint, bloco text);"
         "CREATE FUNCTION registra_transacao() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "INSERT INTO transacao_produto VALUES (NEW.codigoproduto, txid_current()); RETURN NEW; "
+        "INSERT INTO transacao_produto VALUES (NEW.codigoproduto, txid_current(), "
+        "(SELECT p.xmin::text FROM produto p WHERE p.codigogrupo = NEW.codigogrupo AND "
+        "p.codigoproduto = NEW.codigoproduto)); RETURN NEW; "
         "END $$;"
         "CREATE TRIGGER produto_transacao AFTER INSERT ON produto FOR EACH ROW EXECUTE FUNCTION "
         "registra_transacao();");
@@ -258,17 +319,25 @@ class ProdutoLoteTest : public ProdutoTest {
         "primeiro, min(codigoproduto) || '-' || max(codigoproduto) as faixa from "
         "transacao_produto group by xid) t");
   }
+  // The same by commit point of the routine's one transaction.
+  std::string PontosDeConfirmacao() {
+    return amb_.Scalar(
+        "select string_agg(faixa, ',' order by primeiro) from (select min(codigoproduto) as "
+        "primeiro, min(codigoproduto) || '-' || max(codigoproduto) as faixa from "
+        "transacao_produto where codigoproduto > 0 group by bloco) t");
+  }
 };
 
 TEST_F(ProdutoLoteTest, CommitsAfterEveryThousandAndAtTheEnd) {
   Preparar();
-  // A level left open before the routine: the first thousand share the
-  // transaction that was open, which the first commit ends.
+  // A level left open before the routine: what it holds is made durable
+  // before the routine's own transaction begins.
   amb_.destino().StartTransaction();
-  amb_.destino().ExecuteDirect("INSERT INTO transacao_produto VALUES (0, txid_current())");
+  amb_.destino().ExecuteDirect("INSERT INTO transacao_produto VALUES (0, txid_current(), '')");
   migrations::MigrarProduto(amb_.ctx());
   ASSERT_TRUE(amb_.ui().mensagens.empty()) << amb_.ui().mensagens[0];
-  EXPECT_EQ(Transacoes(), "0-1000,1001-2000,2001-2500");
+  EXPECT_EQ(Transacoes(), "0-0,1-2500");
+  EXPECT_EQ(PontosDeConfirmacao(), "1-1000,1001-2000,2001-2500");
   EXPECT_EQ(amb_.Scalar("select count(*) from produto where observacaoproduto = 'obs ' || "
                         "codigoproduto"),
             "1250");

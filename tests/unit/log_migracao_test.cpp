@@ -215,9 +215,11 @@ TEST_F(LogMigracaoTest, ExistingFileIsLoadedLineByLineAndWrittenBackUnchanged) {
       {"a\r\n\r\n\r\n", {"a", "", ""}, "a\r\n\r\n\r\n"},
       {"M\351dico\r\n", {"Médico"}, "M\351dico\r\n"},
       {"x\ry\r\r\n", {"x\ry\r"}, "x\ry\r\r\n"},  // only the CR before LF ends a line
-      // Line ends other than CR LF are made CR LF.
-      {"a\nb\n", {"a", "b"}, "a\r\nb\r\n"},
+      // Earlier line ends stay as they were; a last line without one gets
+      // CR LF, so the new block starts on a line of its own.
+      {"a\nb\n", {"a", "b"}, "a\nb\n"},
       {"a\r\nb", {"a", "b"}, "a\r\nb\r\n"},
+      {"a\rb\r", {"a\rb"}, "a\rb\r\r\n"},
   };
   const std::string rodape = "Fim:    05/03/2026 Hora: 07:08:09\r\n" + kAst + "\r\n\r\n";
   for (auto carregar : {&run::LogMigracao::CriarLog, &run::LogMigracao::CarregarLog}) {
@@ -233,6 +235,44 @@ TEST_F(LogMigracaoTest, ExistingFileIsLoadedLineByLineAndWrittenBackUnchanged) {
       EXPECT_EQ(Ler(), c.regravado + rodape);
     }
   }
+}
+
+TEST_F(LogMigracaoTest, EarlierContentIsCopiedByteForByteAndOnlyTheRunIsEncoded) {
+  // UTF-8 written by another program, the five bytes Windows-1252 leaves
+  // undefined, LF-only lines and no line end at the very end: decoding and
+  // encoding these again would turn c3 81 into c3 3f, the five bytes into
+  // "?" and LF into CR LF.
+  const std::string antigo =
+      "Funcionalidade: Migrar Grupo\r\n"
+      "Cl\xc3\x81udio\n"
+      "x\x81\x8d\x8f\x90\x9dy\n"
+      "\xe9 fim sem quebra";
+  Escrever(antigo);
+  run::LogMigracao log(path_, Fixo(Local(2026, 3, 5, 7, 8, 9)));
+  log.IniciarLog();
+  log.RegistrarLog("Migrar Médico", "Médicos Encontrados: 1 | Gravados: 1");
+  log.FinalizarLog();
+
+  EXPECT_EQ(Ler(), antigo + "\r\n" + kAst +
+                       "Inicio: 05/03/2026 Hora: 07:08:09\r\n"
+                       "\r\n"
+                       "Funcionalidade: Migrar M\351dico\r\n"
+                       "M\351dicos Encontrados: 1 | Gravados: 1\r\n"
+                       "\r\n"
+                       "Fim:    05/03/2026 Hora: 07:08:09\r\n" +
+                       kAst + "\r\n\r\n");
+  // The earlier lines are still there to read, decoded as Windows-1252.
+  ASSERT_GE(log.linhas().size(), 5U);
+  EXPECT_EQ(log.linhas()[1], "ClÃ?udio");
+  EXPECT_EQ(log.linhas()[2], "x?????y");
+  EXPECT_EQ(log.linhas()[3], "é fim sem quebra");
+  EXPECT_EQ(log.linhas()[4], std::string(50, '*'));
+
+  // A second run in the same start copies the first run's bytes as well.
+  const std::string depois_da_primeira = Ler();
+  log.IniciarLog();
+  log.FinalizarLog();
+  EXPECT_EQ(Ler().substr(0, depois_da_primeira.size()), depois_da_primeira);
 }
 
 TEST_F(LogMigracaoTest, FailedSaveLeavesTheOldLogIntactAndNamesTheFile) {

@@ -1,0 +1,101 @@
+#include "services/interrupcao.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+
+namespace services {
+namespace {
+
+std::atomic<int> sinal_recebido{0};
+std::atomic<db::PgConnection*> conexao_vigiada{nullptr};
+int canal_sinal[2] = {-1, -1};
+
+extern "C" void AoReceberSinal(int sinal) {
+  const int salvo = errno;
+  int esperado = 0;
+  sinal_recebido.compare_exchange_strong(esperado, sinal);
+  if (canal_sinal[1] >= 0) {
+    const char c = 's';
+    [[maybe_unused]] const ssize_t n = ::write(canal_sinal[1], &c, 1);
+  }
+  // Only async-signal-safe work here: the cancel request is one of it.
+  if (db::PgConnection* c = conexao_vigiada.load()) c->CancelFromSignal();
+  errno = salvo;
+}
+
+void AbrirCanal() {
+  static std::once_flag uma_vez;
+  std::call_once(uma_vez, [] {
+    if (::pipe2(canal_sinal, O_CLOEXEC | O_NONBLOCK) != 0) canal_sinal[0] = canal_sinal[1] = -1;
+  });
+}
+
+const char* NomeSinal(int sinal) {
+  switch (sinal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "?";
+  }
+}
+
+}  // namespace
+
+void InstalarTratadoresSinal() {
+  AbrirCanal();
+  struct sigaction acao {};
+  acao.sa_handler = AoReceberSinal;
+  sigemptyset(&acao.sa_mask);
+  acao.sa_flags = SA_RESTART;
+  for (int sinal : {SIGINT, SIGTERM, SIGHUP}) sigaction(sinal, &acao, nullptr);
+  struct sigaction ignorar {};
+  ignorar.sa_handler = SIG_IGN;
+  sigemptyset(&ignorar.sa_mask);
+  sigaction(SIGPIPE, &ignorar, nullptr);
+}
+
+void VigiarConexao(db::PgConnection* destino) {
+  conexao_vigiada.store(destino);
+}
+
+int SinalRecebido() {
+  return sinal_recebido.load();
+}
+
+bool Interrompido() {
+  return SinalRecebido() != 0;
+}
+
+void VerificarInterrupcao() {
+  if (Interrompido()) throw ExecucaoInterrompida(TextoInterrupcao());
+}
+
+std::string TextoInterrupcao() {
+  return std::string("Execução interrompida pelo sinal ") + NomeSinal(SinalRecebido()) +
+         ". A etapa em andamento foi desfeita; as etapas concluídas antes dela ficam gravadas.";
+}
+
+int DescritorSinal() {
+  AbrirCanal();
+  return canal_sinal[0];
+}
+
+void EsquecerInterrupcao() {
+  sinal_recebido.store(0);
+  char lixo[64];
+  if (canal_sinal[0] >= 0) {
+    while (::read(canal_sinal[0], lixo, sizeof lixo) > 0) {
+    }
+  }
+}
+
+}  // namespace services

@@ -1,0 +1,44 @@
+#pragma once
+// Stopping a run from outside. SIGINT, SIGTERM and SIGHUP do not end the
+// process where it stands: they are noted, the statement running on the
+// target is cancelled, and the run stops at its next check, abandoning the
+// step in progress, closing the log and reporting the interruption.
+// SIGPIPE is ignored, so a closed console never stops a run.
+//
+// A signal arrives for the whole process, so what it sets is process-wide.
+#include <stdexcept>
+#include <string>
+
+#include "db/pg_connection.h"
+
+namespace services {
+
+class ExecucaoInterrompida : public std::runtime_error {
+ public:
+  explicit ExecucaoInterrompida(const std::string& texto) : std::runtime_error(texto) {}
+};
+
+// Installs the handlers. The source's client library installs handlers of
+// its own on first use that would shut it down under the running program,
+// so this is called again once the connections are open, replacing them.
+void InstalarTratadoresSinal();
+
+// The connection whose running statement a signal cancels (null: none).
+void VigiarConexao(db::PgConnection* destino);
+
+// The signal received, 0 when none.
+int SinalRecebido();
+bool Interrompido();
+// Raises ExecucaoInterrompida when a signal was received.
+void VerificarInterrupcao();
+// "Execução interrompida pelo sinal SIGTERM. ..."
+std::string TextoInterrupcao();
+
+// A descriptor that becomes readable when a signal arrives (for the window's
+// event loop).
+int DescritorSinal();
+
+// Forgets a received signal (tests).
+void EsquecerInterrupcao();
+
+}  // namespace services

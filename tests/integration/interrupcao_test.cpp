@@ -1,0 +1,364 @@
+// Runs disturbed from outside: killed, signalled, blocked by another
+// session's lock, started twice against one target, or cut short by a
+// clean-up the target refuses. Most go through the real program as a child
+// process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "db/error.h"
+#include "run/driver.h"
+#include "services/config_ini.h"
+#include "support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kFornecedores = 6000;
+
+// Suppliers enough for a run that lasts a while, spread over cities and
+// neighbourhoods the target does not know yet (each new one is a commit
+// point of the routine).
+std::string FonteFornecedores() {
+  return R"(
+CREATE TABLE T_FORNECEDOR (CD_FORNECEDOR INTEGER NOT NULL PRIMARY KEY, RS_FORNECEDOR VARCHAR(60),
+  NM_FORNECEDOR VARCHAR(60), NR_CNPJ VARCHAR(18), NR_CPF VARCHAR(14), NR_INSC_ESTADUAL VARCHAR(20),
+  DS_ENDERECO VARCHAR(80), NR_FORNECEDOR VARCHAR(10), DS_OBSERVACAO VARCHAR(500),
+  NR_CEP NUMERIC(8,0), NR_TELEFONE VARCHAR(30), NR_TELEFONE_CONTATO VARCHAR(30),
+  NM_CONTATO VARCHAR(40), DS_HOMEPAGE VARCHAR(60), DS_EMAIL VARCHAR(80), NM_BAIRRO VARCHAR(40),
+  NM_CIDADE VARCHAR(40), NM_UF VARCHAR(2));
+SET TERM ^;
+EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN
+  WHILE (i <= )" +
+         std::to_string(kFornecedores) +
+         R"() DO BEGIN
+    INSERT INTO T_FORNECEDOR (CD_FORNECEDOR, RS_FORNECEDOR, DS_ENDERECO, NM_BAIRRO, NM_CIDADE,
+      NM_UF) VALUES (:i, 'Fornecedor ' || :i, 'Rua ' || :i, 'Bairro ' || MOD(:i, 300),
+      'Cidade ' || MOD(:i, 170), 'MG');
+    i = i + 1;
+  END
+END^
+SET TERM ;^
+)";
+}
+
+class Execucoes : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fonte_dir_ = new testenv::TempDir();
+    testenv::MakeFirebirdDb(Fonte(), FonteFornecedores());
+  }
+  static void TearDownTestSuite() {
+    delete fonte_dir_;
+    fonte_dir_ = nullptr;
+  }
+  static fs::path Fonte() { return fonte_dir_->path() / "fornecedores.fdb"; }
+
+  // Config.Ini in `dir` for `alvo`; the source through the embedded engine
+  // or the Firebird server over TCP.
+  static void Configurar(const fs::path& dir, const testenv::TargetDb& alvo, bool tcp) {
+    services::IniFile ini;
+    ini.Set("Origem", "Host", tcp ? testenv::RequireEnv("FB_HOST") : "embedded");
+    ini.Set("Origem", "Banco", Fonte().string());
+    ini.Set("Origem", "Porta", tcp ? testenv::RequireEnv("FB_PORT") : "");
+    ini.Set("Origem", "Usuario", "SYSDBA");
+    ini.Set("Origem", "Senha", tcp ? testenv::RequireEnv("ISC_PASSWORD") : "");
+    ini.Set("Destino", "Host", testenv::RequireEnv("PGHOST"));
+    ini.Set("Destino", "Banco", alvo.name());
+    ini.Set("Destino", "Porta", testenv::RequireEnv("PGPORT"));
+    ini.Set("Destino", "Usuario", testenv::RequireEnv("PGUSER"));
+    ini.Set("Destino", "Senha", testenv::RequireEnv("PGPASSWORD"));
+    ini.Save(dir / "Config.Ini");
+  }
+
+  // Starts the program in `dir` with standard error to dir/stderr.txt.
+  static pid_t Lancar(const fs::path& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), {PROJETOIMP_BIN, "--config", "Config.Ini"});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string erro = (dir / "stderr.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      const int nulo = open("/dev/null", O_RDWR);
+      const int fd = open(erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(nulo, 0);
+      dup2(nulo, 1);
+      dup2(fd, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  static int Esperar(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+
+  static std::string Ler(const fs::path& arquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Waits until the running routine has written some supplier rows (not
+  // yet visible to other sessions, but they take room in the table).
+  static bool EscrevendoFornecedores(const testenv::TargetDb& alvo, pid_t pid) {
+    for (int i = 0; i < 3000; ++i) {
+      if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
+      if (std::stoll("0" + alvo.Scalar("select pg_relation_size('data.fornecedor')")) > 32768) {
+        return true;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+
+  // Every row of the tables the supplier option writes, in one text.
+  static std::string Linhas(const testenv::TargetDb& alvo) {
+    std::string r;
+    for (const char* consulta :
+         {"select md5(string_agg(f::text, '|' order by codigofornecedor)) from fornecedor f",
+          "select count(*) || ':' || md5(string_agg(b::text, '|' order by codigobairro)) "
+          "from bairro b",
+          "select count(*) || ':' || md5(string_agg(c::text, '|' order by codigocidade)) "
+          "from cidade c",
+          "select string_agg(codigo || '=' || importado, ',' order by codigo) "
+          "from controlemigracao"}) {
+      r += alvo.Scalar(consulta) + "\n";
+    }
+    return r;
+  }
+
+  static testenv::TempDir* fonte_dir_;
+};
+
+testenv::TempDir* Execucoes::fonte_dir_ = nullptr;
+
+// kill -9 in the middle of the suppliers: nothing of the kind stays, and
+// running the option again gives exactly the rows of a clean run.
+TEST_F(Execucoes, AKindKilledMidwayIsFinishedByRunningItAgain) {
+  testenv::TempDir limpo_dir;
+  testenv::TargetDb limpo;
+  Configurar(limpo_dir.path(), limpo, false);
+  ASSERT_EQ(Esperar(Lancar(limpo_dir.path(), {"--run", "cb_Fornecedor"})), 0)
+      << Ler(limpo_dir.path() / "stderr.txt");
+  ASSERT_EQ(limpo.Scalar("select count(*) from fornecedor"), std::to_string(kFornecedores));
+
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  Configurar(dir.path(), alvo, false);
+  const pid_t pid = Lancar(dir.path(), {"--run", "cb_Fornecedor"});
+  ASSERT_TRUE(EscrevendoFornecedores(alvo, pid)) << Ler(dir.path() / "stderr.txt");
+  kill(pid, SIGKILL);
+  const int status = Esperar(pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
+  EXPECT_EQ(alvo.Scalar("select count(*) from cidade where nomecidade like 'Cidade %'"), "0");
+
+  ASSERT_EQ(Esperar(Lancar(dir.path(), {"--run", "cb_Fornecedor"})), 0)
+      << Ler(dir.path() / "stderr.txt");
+  EXPECT_EQ(Linhas(alvo), Linhas(limpo));
+}
+
+// SIGTERM, SIGINT and SIGHUP with the source served over TCP: the step is
+// undone and logged as failed, the log gets its footer, the message says
+// why, exit status 1, and the process never dies of the signal.
+TEST_F(Execucoes, ASignalStopsTheRunCleanly) {
+  for (const int sinal : {SIGTERM, SIGINT, SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(strsignal(sinal));
+    testenv::TempDir dir;
+    testenv::TargetDb alvo;
+    Configurar(dir.path(), alvo, true);
+    const pid_t pid = Lancar(dir.path(), {"--run", "cb_Grupo,cb_Fornecedor"});
+    ASSERT_TRUE(EscrevendoFornecedores(alvo, pid)) << Ler(dir.path() / "stderr.txt");
+    kill(pid, sinal);
+    const int status = Esperar(pid);
+    const std::string erro = Ler(dir.path() / "stderr.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << "died of signal " << WTERMSIG(status) << "\n" << erro;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << erro;
+    const std::string nome = sinal == SIGTERM ? "SIGTERM" : sinal == SIGINT ? "SIGINT" : "SIGHUP";
+    EXPECT_NE(erro.find("Execução interrompida pelo sinal " + nome), std::string::npos) << erro;
+    EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
+    const std::string log = Ler(dir.path() / "InfoMigracao.log");
+    EXPECT_NE(log.find("Funcionalidade: Migrar Fornecedor\r\nErro ao executar\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Fornecedores Encontrados"), std::string::npos) << log;
+    EXPECT_NE(log.find("Fim:    "), std::string::npos) << log;
+  }
+}
+
+// Standard error piped into a reader that goes away: the run goes on to
+// its end.
+TEST_F(Execucoes, AClosedConsoleDoesNotStopTheRun) {
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  Configurar(dir.path(), alvo, false);
+  {
+    std::ofstream script(dir.path() / "rodar.sh");
+    script << "cd '" << dir.path().string() << "' && '" << PROJETOIMP_BIN
+           << "' --config Config.Ini --run cb_Fornecedor 2>&1 >/dev/null | head -c 1 >/dev/null\n"
+           << "exit ${PIPESTATUS[0]}\n";
+  }
+  const int status = std::system(("bash '" + (dir.path() / "rodar.sh").string() + "'").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(Ler(dir.path() / "InfoMigracao.log")
+                .find("Fornecedores Encontrados: " + std::to_string(kFornecedores)),
+            std::string::npos);
+}
+
+// While one run holds the target, a second one is refused before it
+// writes anything, with exit status 3.
+TEST_F(Execucoes, ASecondRunOnTheSameTargetIsRefused) {
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  Configurar(dir.path(), alvo, false);
+  db::PgConnection primeira;
+  primeira.Connect(alvo.settings());
+  primeira.ExecuteDirect("select pg_advisory_lock(7208513017)");
+
+  const int status = Esperar(Lancar(dir.path(), {"--run", "cb_Fornecedor"}));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_NE(Ler(dir.path() / "stderr.txt").find(run::kMsgOutraExecucao), std::string::npos);
+  EXPECT_EQ(alvo.Scalar("select count(*) from pg_tables where tablename = 'controlemigracao'"),
+            "0");
+
+  primeira.Disconnect();
+  EXPECT_EQ(Esperar(Lancar(dir.path(), {"--run", "cb_Fornecedor"})), 0);
+}
+
+// The window program ends on SIGTERM even while a message box waits for a
+// person (here: the box saying the target could not be reached).
+TEST_F(Execucoes, TheWindowEndsOnSigtermWithABoxOpen) {
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  Configurar(dir.path(), alvo, false);
+  services::IniFile ini;
+  ini.Load(dir.path() / "Config.Ini");
+  ini.Set("Destino", "Senha", "senha-errada");
+  ini.Save(dir.path() / "Config.Ini");
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const pid_t pid = Lancar(dir.path(), {});
+  unsetenv("QT_QPA_PLATFORM");
+  std::this_thread::sleep_for(2s);
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) == pid) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "built without windows";
+    FAIL() << "the window program ended by itself: " << Ler(dir.path() / "stderr.txt");
+  }
+  kill(pid, SIGTERM);
+  bool terminou = false;
+  for (int i = 0; i < 200 && !terminou; ++i) {
+    terminou = waitpid(pid, &status, WNOHANG) == pid;
+    if (!terminou) std::this_thread::sleep_for(50ms);
+  }
+  if (!terminou) {
+    kill(pid, SIGKILL);
+    Esperar(pid);
+  }
+  ASSERT_TRUE(terminou) << "still running 10 s after SIGTERM";
+  EXPECT_TRUE(WIFEXITED(status));
+}
+
+// Another session's lock: each wait is bounded, the retries are shown, and
+// the routine fails naming the statement; the run goes on with the next
+// step.
+TEST(LockDeOutraSessao, TheWaitIsShownAndEndsWithTheMessage) {
+  setenv("PGOPTIONS", "-c lock_timeout=10ms", 1);
+  testenv::AmbienteRotina amb(R"(
+CREATE TABLE T_CLIENTE (CD_CLIENTE INTEGER NOT NULL PRIMARY KEY, NM_CLIENTE VARCHAR(60),
+  DS_ENDERECO VARCHAR(60), NR_ENDERECO VARCHAR(10), DS_COMPLEMENTO VARCHAR(40),
+  NM_BAIRRO VARCHAR(40), NM_CIDADE VARCHAR(40), NM_UF VARCHAR(2), NR_CEP NUMERIC(8,0),
+  NR_TELEFONE VARCHAR(30), NR_TELEFONE_CELULAR VARCHAR(30), DS_OBSERVACOES VARCHAR(500),
+  DT_NASCIMENTO DATE, DS_EMAIL VARCHAR(80), ID_SITUACAO CHAR(1));
+CREATE TABLE T_CLIENTE_PES_FISICA (CD_CLIENTE INTEGER NOT NULL PRIMARY KEY,
+  NR_CPF NUMERIC(11,0), NR_RG VARCHAR(20));
+CREATE TABLE T_CLIENTE_PES_JURIDICA (CD_CLIENTE INTEGER NOT NULL PRIMARY KEY,
+  NR_CNPJ NUMERIC(14,0));
+CREATE TABLE T_PACIENTE (CD_PACIENTE INTEGER NOT NULL PRIMARY KEY, CD_CLIENTE INTEGER,
+  NM_PACIENTE VARCHAR(80), DT_NASCIMENTO DATE, ID_SEXO CHAR(1), NR_RG VARCHAR(20),
+  NR_CPF VARCHAR(14), ID_SITUACAO CHAR(1));
+INSERT INTO T_CLIENTE (CD_CLIENTE, NM_CLIENTE) VALUES (1, 'Ana');
+INSERT INTO T_CLIENTE (CD_CLIENTE, NM_CLIENTE) VALUES (2, 'Bia');
+INSERT INTO T_PACIENTE (CD_PACIENTE, CD_CLIENTE, NM_PACIENTE) VALUES (7, NULL, 'Caio');
+)");
+  unsetenv("PGOPTIONS");
+  // As on a second run: the program's own column is already there.
+  amb.target().Exec("ALTER TABLE data.cliente ADD COLUMN codigoclientefc integer");
+  db::PgConnection outra;
+  outra.Connect(amb.target().settings());
+  outra.StartTransaction();
+  outra.ExecuteDirect("LOCK TABLE data.cliente IN EXCLUSIVE MODE");
+
+  amb.ctx().parametros.Marcar("cb_Cliente", true);
+  const run::ResultadoExecucao r = run::IniciarMigracao(amb.ctx());
+  outra.Rollback();
+  EXPECT_TRUE(r.erro);
+  const auto& ev = amb.ui().eventos;
+  for (const char* tentativa : {"1", "40"}) {
+    EXPECT_NE(std::find(ev.begin(), ev.end(),
+                        std::string("ExibirAviso Aguardando outra sessão liberar um bloqueio na "
+                                    "base de destino (tentativa ") +
+                            tentativa + " de 40)..."),
+              ev.end())
+        << tentativa;
+  }
+  ASSERT_FALSE(amb.ui().mensagens.empty());
+  const std::string& erro = amb.ui().mensagens.front();
+  EXPECT_NE(erro.find("Erro ao importar clientes!"), std::string::npos) << erro;
+  EXPECT_NE(erro.find("another session holds a lock"), std::string::npos) << erro;
+  EXPECT_NE(erro.find("CLIENTE"), std::string::npos) << erro;
+  EXPECT_EQ(amb.ui().mensagens.back(), run::kMsgConcluido);
+  EXPECT_EQ(amb.Scalar("select count(*) from cliente"), "0");
+  // The patients' routine ran after the failed one.
+  const auto log = amb.LinhasLog();
+  const auto pacientes = std::find(log.begin(), log.end(), "Funcionalidade: Migrar Pacientes");
+  ASSERT_NE(pacientes, log.end());
+  EXPECT_EQ(pacientes[1].rfind("Pacientes Encontrados: ", 0), 0u) << pacientes[1];
+  EXPECT_EQ(std::count(amb.ui().mensagens.begin(), amb.ui().mensagens.end(), erro), 1);
+}
+
+// A first-run clean-up the target refuses leaves no control tables, so the
+// next run tries it again instead of mixing old rows with migrated ones.
+TEST(LimpezaInicial, ARefusedCleanUpIsTriedAgainByTheNextRun) {
+  testenv::TargetDb alvo;
+  alvo.Exec(
+      "INSERT INTO fornecedor (codigofornecedor, nomefornecedor) VALUES (1, 'Antigo');"
+      "CREATE TABLE public.contrato (fornecedor integer REFERENCES data.fornecedor);"
+      "INSERT INTO public.contrato VALUES (1)");
+  db::PgConnection c;
+  c.Connect(alvo.settings());
+  testenv::RecordingInteracao ui;
+  run::ControleMigracao controle(c, ui);
+  EXPECT_THROW(controle.PrepararBaseDestino(), db::Error);
+  c.EndAll();
+  EXPECT_EQ(alvo.Scalar("select count(*) from pg_tables where tablename like 'controlemigracao%'"),
+            "0");
+  EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "1");
+
+  alvo.Exec("DROP TABLE public.contrato");
+  controle.PrepararBaseDestino();
+  c.CommitAll();
+  EXPECT_EQ(alvo.Scalar("select count(*) from pg_tables where tablename like 'controlemigracao%'"),
+            "2");
+  EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
+}
+
+}  // namespace

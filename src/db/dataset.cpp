@@ -1,26 +1,18 @@
 #include "db/dataset.h"
 
-#include <thread>
-
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/named_params.h"
 
 namespace db {
 
-bool IsLockConflict(const Error& e) {
-  // PostgreSQL reports a lock it could not take in time as 55P03 and a
-  // deadlock as 40P01; other servers say "lock conflict".
-  return UpperAscii(e.what()).find("LOCK CONFLICT") != std::string::npos ||
-         e.sqlstate() == "55P03" || e.sqlstate() == "40P01";
-}
-
 Dataset::Dataset(PgConnection& connection, std::string select_sql, UpdateSql update,
                  bool cached_updates)
     : connection_(connection),
       query_(connection, std::move(select_sql)),
       update_(std::move(update)),
-      cached_(cached_updates) {}
+      cached_(cached_updates),
+      pending_(connection) {}
 
 void Dataset::Open() {
   query_.Open();
@@ -69,10 +61,8 @@ void Dataset::Cancel() {
   state_ = State::kBrowse;
 }
 
-void Dataset::Set(std::string_view field, Value v) {
-  if (state_ == State::kBrowse)
-    throw Error("dataset is not in insert or edit mode: " + query_.sql());
-  std::string name = UpperAscii(field);
+Value Dataset::Cut(std::string_view field, Value v) const {
+  const std::string name = UpperAscii(field);
   if (const auto* s = std::get_if<std::string>(&v.storage())) {
     std::optional<std::size_t> width;
     if (auto it = set_widths_.find(name); it != set_widths_.end()) {
@@ -80,9 +70,15 @@ void Dataset::Set(std::string_view field, Value v) {
     } else if (auto jt = widths_.find(name); jt != widths_.end()) {
       width = jt->second;
     }
-    if (width && Utf8Length(*s) > *width) v = Value(Utf8Left(*s, *width));
+    if (width && Utf8Length(*s) > *width) return Value(Utf8Left(*s, *width));
   }
-  current_[std::move(name)] = std::move(v);
+  return v;
+}
+
+void Dataset::Set(std::string_view field, Value v) {
+  if (state_ == State::kBrowse)
+    throw Error("dataset is not in insert or edit mode: " + query_.sql());
+  current_[UpperAscii(field)] = Cut(field, std::move(v));
 }
 
 const Value& Dataset::Get(std::string_view field) const {
@@ -114,7 +110,7 @@ void Dataset::Post() {
   if (!st) st = connection_.Prepare(sql);
   std::vector<Value> params = Bind(*st);
   if (cached_) {
-    held_.push_back(Held{insert, std::move(params)});
+    pending_.Hold(*st, std::move(params));
   } else {
     st->Execute(params);
   }
@@ -123,38 +119,17 @@ void Dataset::Post() {
 
 void Dataset::ApplyUpdates() {
   Post();
-  if (held_.empty()) return;
-  // Consecutive rows of the same kind go to the server as one batch.
-  auto send = [this] {
-    std::size_t i = 0;
-    while (i < held_.size()) {
-      const bool insert = held_[i].insert;
-      std::vector<std::vector<Value>> batch;
-      for (; i < held_.size() && held_[i].insert == insert; ++i) batch.push_back(held_[i].params);
-      auto& st = insert ? insert_ : modify_;
-      st->ExecuteMany(batch);
-    }
-  };
-  for (int attempt = 0;; ++attempt) {
-    try {
-      connection_.Atomically(send);
-      if (attempt > 0) connection_.NotifyLockWait(0);
-      held_.clear();
-      return;
-    } catch (const Error& e) {
-      if (attempt > 0 && (!IsLockConflict(e) || attempt >= kLockRetries)) {
-        connection_.NotifyLockWait(0);
-      }
-      if (!IsLockConflict(e)) throw;
-      if (attempt >= kLockRetries) {
-        Rethrow(e, "applying " + std::to_string(held_.size()) +
-                       " pending rows was refused for a lock conflict " +
-                       std::to_string(kLockRetries) + " times; nothing of them was written");
-      }
-      connection_.NotifyLockWait(attempt + 1);
-      std::this_thread::sleep_for(kLockWait);
-    }
+  pending_.Apply();
+}
+
+std::size_t Dataset::InsertParamIndex(std::string_view field) {
+  if (!insert_) insert_ = connection_.Prepare(update_.insert_sql);
+  const std::string name = UpperAscii(field);
+  const auto& names = insert_->param_names();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return i;
   }
+  throw Error("parameter '" + name + "' not found", {}, update_.insert_sql);
 }
 
 }  // namespace db

@@ -2,15 +2,15 @@
 // A target query joined to an update object: rows are appended or edited
 // field by field and posted through the object's insert or modify
 // statement, every parameter bound by name (a field never set binds null).
-// With cached updates, posted rows are held until applied, and the apply
-// sends them together.
-#include <chrono>
+// With cached updates, posted rows are held until applied (as PendingWrites),
+// and the apply sends them together.
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "db/error.h"
+#include "db/pending_writes.h"
 #include "db/pg_connection.h"
 #include "db/query.h"
 
@@ -46,26 +46,23 @@ class Dataset {
   // field's width: the one set above, else the target column's declared
   // width, else not at all.
   void Set(std::string_view field, Value v);
+  // `v` as Set would store it in `field` (texts cut to the field's width).
+  Value Cut(std::string_view field, Value v) const;
   const Value& Get(std::string_view field) const;
   void Post();
-  // Posts a row still being edited, then sends the held statements. A
-  // refusal for a lock conflict waits and starts again, at most
-  // kLockRetries times. The apply is atomic: on any error nothing of it
-  // stays written and the rows stay held.
+  // Posts a row still being edited, then sends the held statements (see
+  // PendingWrites::Apply: atomic, lock conflicts waited for and retried; on
+  // an error nothing of it stays written and the rows stay held).
   void ApplyUpdates();
-  void CancelUpdates() { held_.clear(); }
-  std::size_t PendingCount() const { return held_.size(); }
-
-  static constexpr int kLockRetries = 40;
-  static constexpr std::chrono::milliseconds kLockWait{250};
+  void CancelUpdates() { pending_.Clear(); }
+  std::size_t PendingCount() const { return pending_.size(); }
+  // The rows held by cached updates, for a caller that replays them.
+  PendingWrites& pending() { return pending_; }
+  // Position of a field among the parameters of the insert statement.
+  std::size_t InsertParamIndex(std::string_view field);
 
  private:
   enum class State { kBrowse, kInsert, kEdit };
-  struct Held {
-    bool insert;
-    std::vector<Value> params;
-  };
-
   std::vector<Value> Bind(const Statement& st) const;
   void LoadWidths();
 
@@ -80,10 +77,7 @@ class Dataset {
   std::unordered_map<std::string, Value> current_;
   std::unordered_map<std::string, Value> old_;
   State state_ = State::kBrowse;
-  std::vector<Held> held_;
+  PendingWrites pending_;
 };
-
-// Whether a database error is a lock conflict that a retry may overcome.
-bool IsLockConflict(const Error& e);
 
 }  // namespace db

@@ -1,7 +1,5 @@
 #include "migrations/insercoes_pendentes.h"
 
-#include <thread>
-
 #include "datamodules/lumivar_pg.h"
 #include "db/dataset.h"
 #include "db/error.h"
@@ -22,14 +20,13 @@ constexpr const char* kCommitWork = "commit work";
 
 InsercoesPendentes::InsercoesPendentes(db::PgConnection& destino, const std::string& sql,
                                        Recusa recusa)
-    : destino_(destino), insercao_(destino.Prepare(sql)), recusa_(recusa) {
+    : insercao_(destino.Prepare(sql)), recusa_(recusa), linhas_(destino) {
   const auto& nomes = insercao_->param_names();
   for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.emplace(nomes[i], i);
 }
 
 void InsercoesPendentes::Nova(std::string chave) {
-  linhas_.emplace_back(posicao_.size());
-  chaves_.push_back(std::move(chave));
+  linhas_.Hold(*insercao_, std::vector<db::Value>(posicao_.size()), std::move(chave));
 }
 
 void InsercoesPendentes::Definir(std::string_view parametro, db::Value valor) {
@@ -37,60 +34,12 @@ void InsercoesPendentes::Definir(std::string_view parametro, db::Value valor) {
   if (it == posicao_.end()) {
     throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
   }
-  linhas_.back()[it->second] = std::move(valor);
-}
-
-void InsercoesPendentes::Descartar(std::size_t primeira) {
-  if (primeira >= linhas_.size()) return;
-  linhas_.resize(primeira);
-  chaves_.resize(primeira);
+  linhas_.params(linhas_.size() - 1)[it->second] = std::move(valor);
 }
 
 void InsercoesPendentes::Aplicar() {
-  aceitas_ = 0;
-  if (linhas_.empty()) return;
-  for (int tentativa = 0;; ++tentativa) {
-    try {
-      destino_.Atomically([this] { insercao_->ExecuteMany(linhas_); });
-      if (tentativa > 0) destino_.NotifyLockWait(0);
-      aceitas_ = linhas_.size();
-      Descartar(0);
-      return;
-    } catch (const db::Error& e) {
-      if (!db::IsLockConflict(e)) {
-        if (tentativa > 0) destino_.NotifyLockWait(0);
-        break;
-      }
-      if (tentativa >= db::Dataset::kLockRetries) {
-        // Another session's lock is no fault of any one row: replaying them
-        // would only wait again for each.
-        destino_.NotifyLockWait(0);
-        db::Rethrow(e, "inserting " + std::to_string(linhas_.size()) +
-                           " pending rows was refused for a lock " +
-                           std::to_string(db::Dataset::kLockRetries) + " times");
-      }
-      destino_.NotifyLockWait(tentativa + 1);
-      std::this_thread::sleep_for(db::Dataset::kLockWait);
-    }
-  }
-  auto linhas = std::move(linhas_);
-  auto chaves = std::move(chaves_);
-  linhas_.clear();
-  chaves_.clear();
-  UmaAUma(std::move(linhas), std::move(chaves));
-}
-
-void InsercoesPendentes::UmaAUma(std::vector<std::vector<db::Value>> linhas,
-                                 std::vector<std::string> chaves) {
-  for (std::size_t i = 0; i < linhas.size(); ++i) {
-    try {
-      destino_.Atomically([&] { insercao_->Execute(linhas[i]); }, true);
-      ++aceitas_;
-    } catch (const db::Error& e) {
-      if (recusa_ == Recusa::kIgnora) continue;
-      db::Rethrow(e, chaves[i]);
-    }
-  }
+  linhas_.ApplyOrReplay(recusa_ == Recusa::kIgnora ? db::PendingWrites::OnRefusal::kSkip
+                                                   : db::PendingWrites::OnRefusal::kStop);
 }
 
 void GuardarGravadosAoFalhar(db::PgConnection& destino, const std::function<void()>& laco,

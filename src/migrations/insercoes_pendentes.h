@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "db/pending_writes.h"
 #include "db/pg_connection.h"
 #include "run/contexto.h"
 #include "services/buscas.h"
@@ -19,9 +20,9 @@
 namespace migrations {
 
 // Rows of one insert statement held until the routine's next commit point
-// and sent there together, in one round trip. The rows are the records' own
-// inserts, only later: a refusal is replayed row by row so that exactly what
-// one insert per record would have left is written.
+// and sent there together, in one round trip (PendingWrites). The rows are
+// the records' own inserts, only later: a refusal is replayed row by row so
+// that exactly what one insert per record would have left is written.
 class InsercoesPendentes {
  public:
   enum class Recusa {
@@ -40,24 +41,20 @@ class InsercoesPendentes {
   // Sends the held rows. The server's open transaction, when there is one,
   // survives a refusal. With kInterrompe a refusal raises the database's
   // error with the row's key in front, after writing the rows before it and
-  // dropping the rest. Lock conflicts are retried as an apply does.
+  // dropping the rest. Lock conflicts are waited for and retried; when they
+  // persist the error is raised and nothing of the rows is written.
   void Aplicar();
-  // Rows the last Aplicar wrote.
-  std::size_t aceitas() const { return aceitas_; }
+  // Rows the last Aplicar wrote, also when it raised.
+  std::size_t aceitas() const { return linhas_.written(); }
   std::size_t pendentes() const { return linhas_.size(); }
   // Drops the held rows from position `primeira` on.
-  void Descartar(std::size_t primeira);
+  void Descartar(std::size_t primeira) { linhas_.DropFrom(primeira); }
 
  private:
-  void UmaAUma(std::vector<std::vector<db::Value>> linhas, std::vector<std::string> chaves);
-
-  db::PgConnection& destino_;
   std::unique_ptr<db::Statement> insercao_;
   std::unordered_map<std::string, std::size_t> posicao_;
   Recusa recusa_;
-  std::vector<std::vector<db::Value>> linhas_;
-  std::vector<std::string> chaves_;
-  std::size_t aceitas_ = 0;
+  db::PendingWrites linhas_;
 };
 
 // Runs the record loop of a routine. When it fails, the rows of the records

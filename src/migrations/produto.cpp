@@ -9,7 +9,7 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "migrations/produto_buscas.h"
-#include "migrations/produto_lote.h"
+#include "migrations/produto_pendentes.h"
 #include "migrations/produto_regras.h"
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
@@ -23,7 +23,7 @@ namespace pg = datamodules::lumivar_pg;
 namespace origem = datamodules::base_origem;
 using produto::BuscasProduto;
 using produto::LinhaProduto;
-using produto::LoteProdutos;
+using produto::ProdutosPendentes;
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr const char* kSemGrupos =
     "kalendrium.";
 constexpr const char* kArquivoVerificar = "VERIFICAR.TXT";
 constexpr const char* kCarregando = "Carregando dados...";
-constexpr std::int64_t kTamanhoLote = 1000;
+constexpr std::int64_t kProdutosPorConfirmacao = 1000;
 
 struct Cotacoes {
   double dolar = 1;
@@ -75,16 +75,20 @@ double LerAliquota(const db::Value& v) {
 // row is filled: the check line is taken from the values already set.
 class MontagemProduto {
  public:
-  MontagemProduto(const db::Query& src, BuscasProduto& buscas, LoteProdutos& lote,
+  MontagemProduto(const db::Query& src, BuscasProduto& buscas, ProdutosPendentes& pendentes,
                   const Cotacoes& cotacoes, char separador)
-      : src_(src), buscas_(buscas), lote_(lote), cotacoes_(cotacoes), separador_(separador) {}
+      : src_(src),
+        buscas_(buscas),
+        pendentes_(pendentes),
+        cotacoes_(cotacoes),
+        separador_(separador) {}
 
   // Returns the product's group code.
   std::int64_t Montar(LinhaProduto& linha) {
     campos_ = &linha.campos;
     Classificacoes();
     const std::int64_t grupo =
-        buscas_.GrupoDoSetor(src_.Field("GRUPO").AsInteger(), [this] { lote_.Gravar(); });
+        buscas_.GrupoDoSetor(src_.Field("GRUPO").AsInteger(), [this] { pendentes_.Gravar(); });
     Set("CODIGOGRUPO", grupo);
     const std::int64_t codigo = src_.Field("CDPRO").AsInteger();
     Set("CODIGOPRODUTO", codigo);
@@ -178,7 +182,7 @@ class MontagemProduto {
 
   const db::Query& src_;
   BuscasProduto& buscas_;
-  LoteProdutos& lote_;
+  ProdutosPendentes& pendentes_;
   const Cotacoes& cotacoes_;
   char separador_;
   std::vector<std::pair<const char*, db::Value>>* campos_ = nullptr;
@@ -205,7 +209,7 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas,
                         services::ArquivoAtomico& verificar, db::Query& commit) {
   const Cotacoes cotacoes{produto::LerCotacao(ctx.parametros.Campo("ed_Dolar")),
                           produto::LerCotacao(ctx.parametros.Campo("ed_Paralelo"))};
-  LoteProdutos lote(ctx.destino, verificar);
+  ProdutosPendentes pendentes(ctx.destino, verificar);
   db::Query src(ctx.origem, origem::qu_DadosProduto);
   {
     services::AvisoAberto aviso(ctx.ui, kCarregando);
@@ -217,8 +221,8 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas,
   std::string ultimo_grupo_texto;
   std::string ultimo_produto_texto;
   ctx.ui.IniciarEtapa("Importar Produto", std::to_string(c.encontrados));
-  MontagemProduto montagem(src, buscas, lote, cotacoes, produto::SeparadorDecimalMaquina());
-  std::int64_t no_lote = 1;
+  MontagemProduto montagem(src, buscas, pendentes, cotacoes, produto::SeparadorDecimalMaquina());
+  std::int64_t retidos = 1;
   LinhaProduto linha;
   bool montando = false;
   try {
@@ -238,16 +242,16 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas,
       montando = true;
       c.ultimo_grupo = montagem.Montar(linha);
       montando = false;
-      lote.Adicionar(std::move(linha));
+      pendentes.Adicionar(std::move(linha));
       src.Next();
       ctx.ui.AtualizarRegistro(++c.gravados);
-      if (no_lote == kTamanhoLote) {
-        lote.Gravar();
+      if (retidos == kProdutosPorConfirmacao) {
+        pendentes.Gravar();
         commit.ExecSql();
-        no_lote = 0;
+        retidos = 0;
         buscas.EsvaziarCasLote();
       }
-      ++no_lote;
+      ++retidos;
     }
   } catch (...) {
     // The products built before the failure are written, as if each had
@@ -255,13 +259,13 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas,
     // may have left its transaction unusable; what it held is lost anyway.
     if (ctx.destino.ServerTransactionFailed()) ctx.destino.ExecuteDirect("ROLLBACK");
     if (montando) {
-      lote.GravarAposFalha(linha.verificar);
+      pendentes.GravarAposFalha(linha.verificar);
     } else {
-      lote.Gravar();
+      pendentes.Gravar();
     }
     throw;
   }
-  lote.Gravar();
+  pendentes.Gravar();
   commit.ExecSql();
   buscas.EsvaziarCasLote();
   return c;

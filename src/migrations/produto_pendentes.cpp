@@ -1,4 +1,4 @@
-#include "migrations/produto_lote.h"
+#include "migrations/produto_pendentes.h"
 
 #include "datamodules/lumivar_pg.h"
 #include "db/encoding.h"
@@ -10,7 +10,12 @@
 namespace migrations::produto {
 namespace pg = datamodules::lumivar_pg;
 
-LoteProdutos::LoteProdutos(db::PgConnection& destino, services::ArquivoAtomico& verificar)
+namespace {
+constexpr const char* kObservacao = "OBSERVACAOPRODUTO";
+constexpr const char* kAvisoVenda = "OBSERVACAOVENDAPRODUTO";
+}  // namespace
+
+ProdutosPendentes::ProdutosPendentes(db::PgConnection& destino, services::ArquivoAtomico& verificar)
     : destino_(destino),
       verificar_(verificar),
       qu_produto_(destino, pg::qu_Produto, db::UpdateSql{pg::us_Produto_Insert, {}, {}}, true) {
@@ -31,27 +36,34 @@ LoteProdutos::LoteProdutos(db::PgConnection& destino, services::ArquivoAtomico& 
   qu_produto_.Open();
 }
 
-void LoteProdutos::EscreverLinha(const std::string& linha) {
+void ProdutosPendentes::EscreverLinha(const std::string& linha) {
   verificar_.Acrescentar(db::Utf8ToCp1252(linha));
   verificar_.Acrescentar("\r\n");
 }
 
-void LoteProdutos::Postar(const LinhaProduto& linha, const std::optional<std::string>& observacao,
-                          const std::optional<std::string>& aviso) {
+void ProdutosPendentes::Postar(const LinhaProduto& linha,
+                               const std::optional<std::string>& observacao,
+                               const std::optional<std::string>& aviso) {
   qu_produto_.Append();
   for (const auto& [campo, valor] : linha.campos) qu_produto_.Set(campo, valor);
-  qu_produto_.Set("OBSERVACAOPRODUTO", observacao ? db::Value(*observacao) : db::Value());
-  qu_produto_.Set("OBSERVACAOVENDAPRODUTO", aviso ? db::Value(*aviso) : db::Value());
+  qu_produto_.Set(kObservacao, observacao ? db::Value(*observacao) : db::Value());
+  qu_produto_.Set(kAvisoVenda, aviso ? db::Value(*aviso) : db::Value());
   qu_produto_.Post();
 }
 
-void LoteProdutos::Gravar() {
+void ProdutosPendentes::Gravar() {
   if (linhas_.empty()) return;
   try {
-    GravarRapido();
-  } catch (const db::Error&) {
+    GravarJuntos();
+  } catch (const db::Error& e) {
     qu_produto_.Cancel();
     qu_produto_.CancelUpdates();
+    if (db::IsLockConflict(e)) {
+      // Another session's lock is no fault of any one row.
+      linhas_.clear();
+      falhou_ = true;
+      throw;
+    }
     GravarUmAUm();
     return;
   }
@@ -61,7 +73,7 @@ void LoteProdutos::Gravar() {
   linhas_.clear();
 }
 
-void LoteProdutos::GravarRapido() {
+void ProdutosPendentes::GravarJuntos() {
   std::vector<std::string> textos;
   for (const auto& l : linhas_) {
     if (l.observacao) textos.push_back(*l.observacao);
@@ -79,22 +91,30 @@ void LoteProdutos::GravarRapido() {
   qu_produto_.ApplyUpdates();
 }
 
-void LoteProdutos::GravarUmAUm() {
+// The held rows replayed one at a time, each with its check line written
+// and its texts cleaned just before it is sent, as when each row is
+// inserted as it is posted.
+void ProdutosPendentes::GravarUmAUm() {
+  for (const auto& l : linhas_) Postar(l, std::nullopt, std::nullopt);
+  const std::size_t obs = qu_produto_.InsertParamIndex(kObservacao);
+  const std::size_t aviso = qu_produto_.InsertParamIndex(kAvisoVenda);
+  auto& retidas = qu_produto_.pending();
   try {
-    for (const auto& l : linhas_) {
+    retidas.Replay(db::PendingWrites::OnRefusal::kStop, [&](std::size_t i) {
+      const LinhaProduto& l = linhas_[i];
       if (l.verificar) EscreverLinha(*l.verificar);
-      std::optional<std::string> observacao;
-      std::optional<std::string> aviso;
-      if (l.observacao) observacao = services::NormalizarTexto(destino_, *l.observacao, 0);
-      if (l.aviso_venda) aviso = services::NormalizarTexto(destino_, *l.aviso_venda, 0);
-      Postar(l, observacao, aviso);
-      qu_produto_.ApplyUpdates();
-    }
+      if (l.observacao) {
+        retidas.params(i)[obs] =
+            qu_produto_.Cut(kObservacao, services::NormalizarTexto(destino_, *l.observacao, 0));
+      }
+      if (l.aviso_venda) {
+        retidas.params(i)[aviso] =
+            qu_produto_.Cut(kAvisoVenda, services::NormalizarTexto(destino_, *l.aviso_venda, 0));
+      }
+    });
   } catch (...) {
     // The routine ends at the refused row: it and the rows after it are
     // never written.
-    qu_produto_.Cancel();
-    qu_produto_.CancelUpdates();
     linhas_.clear();
     falhou_ = true;
     throw;
@@ -102,7 +122,7 @@ void LoteProdutos::GravarUmAUm() {
   linhas_.clear();
 }
 
-void LoteProdutos::GravarAposFalha(const std::optional<std::string>& linha_da_falha) {
+void ProdutosPendentes::GravarAposFalha(const std::optional<std::string>& linha_da_falha) {
   // A refused row ended the routine before the failing one was begun.
   if (falhou_) return;
   Gravar();

@@ -1,10 +1,11 @@
 #pragma once
-// The products written since the last commit, held and sent together at
-// the commit point: their observation texts cleaned by the target in one
-// statement, their inserts in one pipelined apply. Should that apply be
-// refused, the rows go again one at a time, so that the rows before the
-// refused one are written and the error is the refused row's own, as when
-// each row is inserted as it is posted.
+// The products read since the last commit point, held and sent together
+// there: their observation texts cleaned by the target in one statement,
+// their inserts held by the dataset's cached updates (PendingWrites) and
+// sent in one pipelined apply. Should that apply be refused, the rows are
+// replayed one at a time, so that the rows before the refused one are
+// written and the error is the refused row's own, as when each row is
+// inserted as it is posted.
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,9 +27,9 @@ struct LinhaProduto {
   std::optional<std::string> verificar;
 };
 
-class LoteProdutos {
+class ProdutosPendentes {
  public:
-  LoteProdutos(db::PgConnection& destino, services::ArquivoAtomico& verificar);
+  ProdutosPendentes(db::PgConnection& destino, services::ArquivoAtomico& verificar);
 
   void Adicionar(LinhaProduto&& linha) { linhas_.push_back(std::move(linha)); }
   // Sends every held row; the check lines of the rows written go to the
@@ -40,7 +41,7 @@ class LoteProdutos {
   void GravarAposFalha(const std::optional<std::string>& linha_da_falha);
 
  private:
-  void GravarRapido();
+  void GravarJuntos();
   void GravarUmAUm();
   void Postar(const LinhaProduto& linha, const std::optional<std::string>& observacao,
               const std::optional<std::string>& aviso);

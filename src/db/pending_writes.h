@@ -1,0 +1,77 @@
+#pragma once
+// Rows held until a commit point: executions of prepared statements kept in
+// memory as the records are read and sent together when the routine reaches
+// its next commit point. This is the one way the program holds rows: the
+// cached updates of a dataset and the routines' own held inserts are made
+// of it.
+//
+// Sending is atomic and pipelined: consecutive rows of one statement travel
+// in one round trip, and on any error nothing of them stays. When the
+// server refuses the batch, the rows can be replayed one at a time, so that
+// exactly what one statement per record would have left is written and the
+// error names the refused row.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/error.h"
+#include "db/pg_connection.h"
+
+namespace db {
+
+class PendingWrites {
+ public:
+  explicit PendingWrites(PgConnection& connection) : connection_(connection) {}
+
+  // Holds one execution of `statement` (which must outlive the held row);
+  // `key` names its record in an error ("Cliente 15"), or is empty.
+  void Hold(Statement& statement, std::vector<Value> params, std::string key = {});
+  std::size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+  // The parameters of a held row, to be completed or changed before sending.
+  std::vector<Value>& params(std::size_t i) { return rows_[i].params; }
+  void Clear() { rows_.clear(); }
+  // Drops the held rows from position `first` on.
+  void DropFrom(std::size_t first);
+
+  // Sends every held row, atomically. A refusal for another session's lock
+  // waits and starts again, at most PgConnection::kLockRetries times (the
+  // connection's lock-wait hook sees each wait). On success the rows are
+  // dropped; on an error none of them is written and all stay held.
+  void Apply();
+
+  enum class OnRefusal {
+    kStop,  // the refused row ends the replay: it and the rows after it are dropped
+    kSkip,  // a refused row is dropped without a word; the others are written
+  };
+  // Sends the held rows one at a time, each atomically, and drops them.
+  // `before(i)` runs before row i is sent and may change its parameters.
+  // With kStop the refused row's error is raised, its key in front when it
+  // has one. Returns the rows written.
+  std::size_t Replay(OnRefusal on_refusal, const std::function<void(std::size_t)>& before = {});
+
+  // Apply, and when the server refuses the batch for anything but a lock,
+  // Replay. Returns the rows written.
+  std::size_t ApplyOrReplay(OnRefusal on_refusal);
+  // Rows the last Apply, Replay or ApplyOrReplay wrote, also when it raised.
+  std::size_t written() const { return written_; }
+
+ private:
+  struct Row {
+    Statement* statement;
+    std::vector<Value> params;
+    std::string key;
+  };
+  void Send();
+
+  PgConnection& connection_;
+  std::vector<Row> rows_;
+  std::size_t written_ = 0;
+};
+
+// Whether a database error is a lock conflict that a retry may overcome.
+bool IsLockConflict(const Error& e);
+
+}  // namespace db

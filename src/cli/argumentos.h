@@ -25,8 +25,10 @@ inline constexpr const char* kAjuda =
 
 Depois: prepara a base de destino e executa a migração, como o botão de início.
 Mensagens e progresso vão para a saída de erro.
-Código de saída: 0 sem erro; 1 quando uma etapa registrou "Erro ao executar" ou a execução
-terminou em erro; 2 uso incorreto ou configuração inválida; 3 conexão não aberta.
+SIGINT, SIGTERM e SIGHUP interrompem a execução: a etapa em andamento é desfeita.
+Código de saída: 0 sem erro; 1 quando uma etapa registrou "Erro ao executar", a execução
+terminou em erro ou foi interrompida; 2 uso incorreto ou configuração inválida; 3 conexão
+não aberta ou outra execução em andamento na mesma base de destino.
 )";
 
 struct Argumentos {

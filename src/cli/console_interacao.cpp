@@ -34,13 +34,21 @@ bool ConsoleInteracao::SempreNao(const std::string& texto) {
   return texto == run::kPerguntaLog;
 }
 
+// A box's text starts on a line of its own, below a progress line or a wait
+// text drawn in place.
+void ConsoleInteracao::NovaLinha() {
+  if ((etapa_aberta_ || aviso_na_linha_) && terminal_) out_ << "\n";
+  aviso_na_linha_ = false;
+}
+
 void ConsoleInteracao::Mensagem(const std::string& texto) {
-  if (etapa_aberta_ && terminal_) out_ << "\n";
+  NovaLinha();
   out_ << "--- Mensagem ---\n" << ComQuebrasDeLinha(texto) << "\n----------------\n" << std::flush;
 }
 
 bool ConsoleInteracao::Pergunta(const std::string& titulo, const std::string& texto) {
   const bool r = SempreNao(texto) ? false : resposta_;
+  NovaLinha();
   out_ << "--- " << ComQuebrasDeLinha(titulo) << " ---\n"
        << ComQuebrasDeLinha(texto) << "\nResposta: " << (r ? "Sim" : "Não") << "\n"
        << std::flush;
@@ -55,10 +63,17 @@ std::string ConsoleInteracao::Entrada(const std::string& titulo, const std::stri
   }
   std::string r = entradas_.front();
   entradas_.pop_front();
+  NovaLinha();
   out_ << "--- " << ComQuebrasDeLinha(titulo) << " ---\n"
        << ComQuebrasDeLinha(prompt) << "\nEntrada: " << r << "\n"
        << std::flush;
   return r;
+}
+
+void ConsoleInteracao::ExibirAviso(const std::string& mensagem) {
+  if (!terminal_) return;
+  out_ << "\r\033[K" << mensagem << std::flush;
+  aviso_na_linha_ = true;
 }
 
 void ConsoleInteracao::IniciarEtapa(const std::string& funcionalidade, const std::string& total) {
@@ -88,6 +103,7 @@ void ConsoleInteracao::LinhaProgresso(bool final) {
     return;
   }
   if (terminal_) out_ << "\r\033[K";
+  aviso_na_linha_ = false;
   out_ << "Migrando: " << estado_.funcionalidade() << "  registro " << estado_.registro_atual()
        << " de " << estado_.total_texto() << "  " << estado_.percentual() << "%  "
        << run::FormatarDuracao(estado_.decorrido());

@@ -26,7 +26,9 @@ class ConsoleInteracao final : public services::Interacao {
   void ConcluirEtapa() override;
   void ExibirProgresso() override {}
   void FecharProgresso() override {}
-  void ExibirAviso(const std::string&) override {}
+  // On a terminal the wait text takes the progress line's place until the
+  // next progress line (a lock wait, a long load); elsewhere it is left out.
+  void ExibirAviso(const std::string& mensagem) override;
   void FecharAviso() override {}
   void ProcessarEventos() override {}
 
@@ -35,6 +37,7 @@ class ConsoleInteracao final : public services::Interacao {
 
  private:
   void LinhaProgresso(bool final);
+  void NovaLinha();
 
   std::ostream& out_;
   bool resposta_;
@@ -43,6 +46,7 @@ class ConsoleInteracao final : public services::Interacao {
   run::EstadoProgresso estado_;
   run::LimitadorRepintura limitador_{std::chrono::milliseconds(250)};
   bool etapa_aberta_ = false;
+  bool aviso_na_linha_ = false;  // a wait text holds the terminal's last line
 };
 
 }  // namespace cli

@@ -3,10 +3,12 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "db/encoding.h"
 #include "db/error.h"
@@ -17,6 +19,7 @@ namespace db {
 struct PgConnection::Prepared {
   std::string sql;
   TxControl tx = TxControl::kNone;
+  bool reads_only = false;
   ParsedSql parsed;
   std::string name;  // server-side name once prepared
   std::int64_t uses = 0;
@@ -50,6 +53,8 @@ constexpr std::chrono::milliseconds kLockWait{250};
 constexpr const char* kPointRelease = "RELEASE SAVEPOINT projetoimp_ponto";
 constexpr const char* kPointSet = "SAVEPOINT projetoimp_ponto";
 constexpr const char* kPointRollback = "ROLLBACK TO SAVEPOINT projetoimp_ponto";
+constexpr const char* kPointReleaseName = "pi_ponto_libera";
+constexpr const char* kPointSetName = "pi_ponto_marca";
 
 bool IsLockWait(const Error& e) {
   return e.sqlstate() == "55P03" || e.sqlstate() == "40P01";
@@ -286,6 +291,15 @@ void PgConnection::ConfigureSession() {
     PQclear(ExecOnServer(std::string("SET lock_timeout = '") + kDefaultLockTimeout + "'",
                          "SET lock_timeout"));
   }
+  // The two statements that move a work unit's commit point, parsed once:
+  // they travel with many statements of a run.
+  for (const auto& [name, sql] :
+       {std::pair{kPointReleaseName, kPointRelease}, std::pair{kPointSetName, kPointSet}}) {
+    ++round_trips_;
+    PGresult* prepared = PQprepare(conn_, name, sql, 0, nullptr);
+    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) Fail(prepared, sql);
+    PQclear(prepared);
+  }
   cancel_.store(PQgetCancel(conn_));
 }
 
@@ -391,19 +405,37 @@ PgConnection::TxControl PgConnection::Classify(std::string_view sql) {
   return TxControl::kNone;
 }
 
+bool PgConnection::ReadsOnly(std::string_view sql) {
+  // A query of the program's tables, or of the target's function that only
+  // cleans a text. Sequences and advisory locks are outside transactions
+  // anyway; the one target function that writes (it adds columns) is not a
+  // read. Anything else counts as a write.
+  const auto first = sql.find_first_not_of(" \t\r\n(");
+  if (first == std::string_view::npos || sql.size() - first < 7) return false;
+  const std::string upper = UpperAscii(sql.substr(first));
+  if (!upper.starts_with("SELECT") || !std::isspace(static_cast<unsigned char>(upper[6]))) {
+    return false;
+  }
+  for (const char* write : {"CREATE_ATTRIBUTE_IF_NOT_EXISTS", " INTO ", "\nINTO ", "\tINTO "}) {
+    if (upper.find(write) != std::string::npos) return false;
+  }
+  return true;
+}
+
 bool PgConnection::Autocommitted() const {
   if (unit_) return !unit_in_tx_;
   return conn_ != nullptr && PQtransactionStatus(conn_) == PQTRANS_IDLE;
 }
 
 template <typename Send>
-PGresult* PgConnection::Guarded(const std::string& sql, Send send) {
-  (void)sql;
+PGresult* PgConnection::Guarded(bool reads_only, Send send) {
   const bool alone = Autocommitted();
   for (int attempt = 1;; ++attempt) {
     try {
       PGresult* res = send();
-      if (unit_ && alone) point_pending_ = true;
+      // What an auto-committed statement wrote is kept: the next statement
+      // begins a new commit point. A read leaves nothing to keep.
+      if (unit_ && alone && !reads_only) point_pending_ = true;
       if (attempt > 1) NotifyLockWait(0);
       return res;
     } catch (const Error& e) {
@@ -439,7 +471,7 @@ PGresult* PgConnection::Exec(const std::string& sql) {
       return PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
     }
   }
-  return Guarded(sql, [&] {
+  return Guarded(ReadsOnly(sql), [&] {
     if (!(unit_ && point_pending_)) return ExecOnServer(sql, sql);
     // The new commit point travels in the same round trip.
     point_pending_ = false;
@@ -481,9 +513,9 @@ void PgConnection::UnitRollbackToPoint() {
 
 void PgConnection::SendPendingPoint() {
   if (!(unit_ && point_pending_)) return;
-  for (const char* sql : {kPointRelease, kPointSet}) {
-    if (PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
-      Fail(nullptr, sql);
+  for (const char* name : {kPointReleaseName, kPointSetName}) {
+    if (PQsendQueryPrepared(conn_, name, 0, nullptr, nullptr, nullptr, 0) != 1) {
+      Fail(nullptr, name);
     }
   }
   point_pending_ = false;
@@ -546,6 +578,7 @@ std::shared_ptr<PgConnection::Prepared> PgConnection::Lookup(const std::string& 
   auto p = std::make_shared<Prepared>();
   p->sql = sql;
   p->tx = Classify(sql);
+  p->reads_only = ReadsOnly(sql);
   p->parsed = ParseNamedParams(sql, ParamStyle::kDollar);
   p->parsed.text = Utf8ToCp1252(p->parsed.text);
   p->changes_schema = ChangesSchema(sql);
@@ -587,7 +620,7 @@ PGresult* PgConnection::Run(Prepared& p, const std::vector<Value>& params) {
     return PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
   }
   if (p.parsed.multiple_statements) return Exec(p.sql);
-  return Guarded(p.sql, [&] { return RunOnServer(p, params); });
+  return Guarded(p.reads_only, [&] { return RunOnServer(p, params); });
 }
 
 PGresult* PgConnection::RunOnServer(Prepared& p, const std::vector<Value>& params) {
@@ -680,7 +713,7 @@ void PgConnection::RunPipeline(Prepared& p, const std::vector<std::vector<Value>
     for (std::size_t i = 0; i < rows.size(); ++i) PQclear(Exec(p.sql));
     return;
   }
-  Guarded(p.sql, [&]() -> PGresult* {
+  Guarded(false, [&]() -> PGresult* {
     RunPipelineOnServer(p, rows);
     return nullptr;
   });

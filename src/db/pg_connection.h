@@ -135,7 +135,10 @@ class PgConnection final : public Connection {
   // Runs one statement as the unit and the server's auto-commit want it:
   // lock waits retried, an auto-committed statement kept or undone alone.
   template <typename Send>
-  PGresult* Guarded(const std::string& sql, Send send);
+  PGresult* Guarded(bool reads_only, Send send);
+  // Whether a statement only reads (its failure leaves nothing to undo and
+  // its success nothing to keep).
+  static bool ReadsOnly(std::string_view sql);
 
   PGconn* conn_ = nullptr;
   std::atomic<PGcancel*> cancel_{nullptr};

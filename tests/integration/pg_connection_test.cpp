@@ -243,6 +243,7 @@ TEST_F(PgConnectionTest, InsideAWorkUnitStatementsAndLevelsBehaveAsWithoutIt) {
   auto ins = c_.Prepare("INSERT INTO data.teste VALUES (:ID, 'x')");
   ins->Execute({db::Value(std::int64_t{2})});
   EXPECT_THROW(ins->Execute({db::Value(std::int64_t{2})}), db::Error);
+  EXPECT_THROW(c_.ExecuteDirect("SELECT 1 / (id - 2) FROM data.teste"), db::Error);
   EXPECT_FALSE(c_.ServerTransactionFailed());
 
   c_.StartTransaction();

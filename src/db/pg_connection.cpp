@@ -648,6 +648,43 @@ PGresult* PgConnection::RunOnServer(Prepared& p, const std::vector<Value>& param
   return res;
 }
 
+struct PgConnection::SyncResults {
+  PGresult* first_error = nullptr;
+  PGresult* kept = nullptr;
+  std::string broken;  // the connection's text when it broke
+};
+
+// Reads what one pipeline sync brought back: each sent statement yields its
+// results and a null, then comes the sync. Keeps the first error and the
+// result of the statement numbered `keep` (from 0; -1 keeps none).
+PgConnection::SyncResults PgConnection::ReadUntilSync(int keep) {
+  SyncResults r;
+  int query = 0;
+  for (;;) {
+    PGresult* res = PQgetResult(conn_);
+    if (res == nullptr) {
+      ++query;
+      if (PQstatus(conn_) == CONNECTION_BAD) {
+        r.broken = PQerrorMessage(conn_);
+        return r;
+      }
+      continue;
+    }
+    const auto st = PQresultStatus(res);
+    if (st == PGRES_PIPELINE_SYNC) {
+      PQclear(res);
+      return r;
+    }
+    if (st == PGRES_FATAL_ERROR && r.first_error == nullptr) {
+      r.first_error = res;
+    } else if (query == keep && r.kept == nullptr && st != PGRES_PIPELINE_ABORTED) {
+      r.kept = res;
+    } else {
+      PQclear(res);
+    }
+  }
+}
+
 // The statement sent right after the new commit point, in one round trip.
 PGresult* PgConnection::RunAfterPoint(Prepared& p, const char* const* values, int n, bool unnamed) {
   if (PQenterPipelineMode(conn_) != 1) Fail(nullptr, p.sql);
@@ -664,46 +701,23 @@ PGresult* PgConnection::RunAfterPoint(Prepared& p, const char* const* values, in
                 : PQsendQueryPrepared(conn_, p.name.c_str(), n, values, nullptr, nullptr, 0);
     if (sent != 1 || PQpipelineSync(conn_) != 1) broken = PQerrorMessage(conn_);
   }
-  PGresult* kept = nullptr;
-  PGresult* first_error = nullptr;
+  SyncResults r;
   if (broken.empty()) {
     ++round_trips_;
-    int query = 0;  // 0 and 1: the point; 2: the statement
-    for (;;) {
-      PGresult* res = PQgetResult(conn_);
-      if (res == nullptr) {
-        ++query;
-        if (PQstatus(conn_) == CONNECTION_BAD) {
-          broken = PQerrorMessage(conn_);
-          break;
-        }
-        continue;
-      }
-      const auto st = PQresultStatus(res);
-      if (st == PGRES_PIPELINE_SYNC) {
-        PQclear(res);
-        break;
-      }
-      if (st == PGRES_FATAL_ERROR && first_error == nullptr) {
-        first_error = res;
-      } else if (query == 2 && kept == nullptr && st != PGRES_PIPELINE_ABORTED) {
-        kept = res;
-      } else {
-        PQclear(res);
-      }
-    }
+    r = ReadUntilSync(2);  // 0 and 1: the point; 2: the statement
+    broken = r.broken;
   }
   PQexitPipelineMode(conn_);
   if (!broken.empty()) {
-    PQclear(kept);
-    PQclear(first_error);
+    PQclear(r.kept);
+    PQclear(r.first_error);
     throw Error(TrimMessage(Cp1252ToUtf8(broken)), {}, p.sql);
   }
-  if (first_error != nullptr) {
-    PQclear(kept);
-    return first_error;
+  if (r.first_error != nullptr) {
+    PQclear(r.kept);
+    return r.first_error;
   }
-  return kept != nullptr ? kept : PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
+  return r.kept != nullptr ? r.kept : PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
 }
 
 void PgConnection::RunPipeline(Prepared& p, const std::vector<std::vector<Value>>& rows) {
@@ -744,29 +758,16 @@ void PgConnection::RunPipelineOnServer(Prepared& p, const std::vector<std::vecto
       break;
     }
     ++round_trips_;
-    // Each sent statement yields its results and a null; then the sync.
-    for (;;) {
-      PGresult* res = PQgetResult(conn_);
-      if (res == nullptr) continue;
-      const auto st = PQresultStatus(res);
-      if (st == PGRES_PIPELINE_SYNC) {
-        PQclear(res);
-        break;
-      }
-      if (st == PGRES_FATAL_ERROR && first_error == nullptr) {
-        first_error = res;
-        continue;
-      }
-      PQclear(res);
-      if (PQstatus(conn_) == CONNECTION_BAD) {
-        broken = PQerrorMessage(conn_);
-        break;
-      }
-    }
+    SyncResults r = ReadUntilSync(-1);
+    first_error = r.first_error;
+    broken = r.broken;
     if (first_error != nullptr) break;
   }
   PQexitPipelineMode(conn_);
-  if (!broken.empty()) throw Error(TrimMessage(Cp1252ToUtf8(broken)), {}, p.sql);
+  if (!broken.empty()) {
+    PQclear(first_error);
+    throw Error(TrimMessage(Cp1252ToUtf8(broken)), {}, p.sql);
+  }
   if (first_error != nullptr) Fail(first_error, p.sql);
 }
 

@@ -132,6 +132,8 @@ class PgConnection final : public Connection {
   void UnitControl(TxControl c, bool* rolled_back = nullptr);
   void UnitRollbackToPoint();
   void SendPendingPoint();  // inside an open pipeline
+  struct SyncResults;
+  SyncResults ReadUntilSync(int keep);
   // Runs one statement as the unit and the server's auto-commit want it:
   // lock waits retried, an auto-committed statement kept or undone alone.
   template <typename Send>

@@ -3,18 +3,12 @@
 #include <string>
 
 #include "migrations/fornecedor.h"
+#include "support/fontes.h"
 #include "support/test_env.h"
 
 namespace {
 
-const std::string kTabela = R"(
-CREATE TABLE T_FORNECEDOR (CD_FORNECEDOR INTEGER NOT NULL PRIMARY KEY, RS_FORNECEDOR VARCHAR(60),
-  NM_FORNECEDOR VARCHAR(60), NR_CNPJ VARCHAR(18), NR_CPF VARCHAR(14), NR_INSC_ESTADUAL VARCHAR(20),
-  DS_ENDERECO VARCHAR(80), NR_FORNECEDOR VARCHAR(10), DS_OBSERVACAO VARCHAR(500),
-  NR_CEP NUMERIC(8,0), NR_TELEFONE VARCHAR(30), NR_TELEFONE_CONTATO VARCHAR(30),
-  NM_CONTATO VARCHAR(40), DS_HOMEPAGE VARCHAR(60), DS_EMAIL VARCHAR(80), NM_BAIRRO VARCHAR(40),
-  NM_CIDADE VARCHAR(40), NM_UF VARCHAR(2));
-)";
+const std::string kTabela = testenv::kFonteFornecedor;
 
 // 7: lower-case state, a 300-character observation with leading blanks, a
 //    new city and neighbourhood given with blanks around them.

@@ -245,8 +245,7 @@ TEST_F(Execucoes, TheWindowEndsOnSigtermWithABoxOpen) {
   testenv::TempDir dir;
   testenv::TargetDb alvo;
   Configurar(dir.path(), alvo, false);
-  services::IniFile ini;
-  ini.Load(dir.path() / "Config.Ini");
+  services::IniFile ini = services::IniFile::Load(dir.path() / "Config.Ini");
   ini.Set("Destino", "Senha", "senha-errada");
   ini.Save(dir.path() / "Config.Ini");
   setenv("QT_QPA_PLATFORM", "offscreen", 1);

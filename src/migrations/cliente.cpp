@@ -84,9 +84,9 @@ class MigracaoCliente {
       maior.Open();
       ultimo_codigo_ = maior.Eof() ? 0 : maior.FieldAt(0).AsInteger();
     }
-    std::int64_t lote = 0;
+    std::int64_t desde_confirmacao = 0;
     while (!origem_.Eof()) {
-      ++lote;
+      ++desde_confirmacao;
       ctx_.ui.ProcessarEventos();
       const std::int64_t id = origem_.Field("CLI_ID").AsInteger();
       if (!migrados_.contains(id)) {
@@ -95,12 +95,12 @@ class MigracaoCliente {
       }
       ctx_.ui.AtualizarRegistro(++processados_);
       origem_.Next();
-      if (lote > kRegistrosPorCommit) {
+      if (desde_confirmacao > kRegistrosPorCommit) {
         Confirmar();
-        lote = 0;
+        desde_confirmacao = 0;
       }
     }
-    if (lote > 0) Confirmar();
+    if (desde_confirmacao > 0) Confirmar();
   }
 
   void Confirmar() {

@@ -62,7 +62,7 @@ class MigracaoPaciente {
   void Percorrer() {
     CarregarClientes();
     existentes_ = CarregarCodigos(destino_, pg::kCodigosPaciente);
-    std::int64_t lote = 0;
+    std::int64_t desde_confirmacao = 0;
     while (!origem_.Eof()) {
       ctx_.ui.ProcessarEventos();
       const auto& cliente_fc = origem_.Field("CODIGOCLIENTE");
@@ -75,12 +75,12 @@ class MigracaoPaciente {
       }
       ctx_.ui.AtualizarRegistro(++processados_);
       origem_.Next();
-      if (++lote > kRegistrosPorCommit) {
+      if (++desde_confirmacao > kRegistrosPorCommit) {
         Confirmar();
-        lote = 0;
+        desde_confirmacao = 0;
       }
     }
-    if (lote > 0) Confirmar();
+    if (desde_confirmacao > 0) Confirmar();
   }
 
   void Confirmar() {

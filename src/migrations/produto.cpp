@@ -172,7 +172,7 @@ class MontagemProduto {
     Set("ALIQUOTAICMSPRODUTO", aliquota.IsNull() ? 0.0 : LerAliquota(aliquota));
   }
 
-  // Cleaned by the target when the batch is sent.
+  // Cleaned by the target when the held rows are sent.
   void Textos(LinhaProduto& linha) {
     const std::string obs = produto::ObservacaoCombinada(TextoOuNulo(src_.Field("OBS_ROTULO")),
                                                          TextoOuNulo(src_.Field("COMPLEMENTO")));
@@ -204,7 +204,7 @@ struct Contagem {
   std::int64_t ultimo_grupo = 0;
 };
 
-// Steps 4 to 8: the record loop with its batch commits.
+// The record loop with its commit points.
 Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas,
                         services::ArquivoAtomico& verificar, db::Query& commit) {
   const Cotacoes cotacoes{produto::LerCotacao(ctx.parametros.Campo("ed_Dolar")),
@@ -249,7 +249,7 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas,
         pendentes.Gravar();
         commit.ExecSql();
         retidos = 0;
-        buscas.EsvaziarCasLote();
+        buscas.EsvaziarCasPendentes();
       }
       ++retidos;
     }
@@ -267,7 +267,7 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas,
   }
   pendentes.Gravar();
   commit.ExecSql();
-  buscas.EsvaziarCasLote();
+  buscas.EsvaziarCasPendentes();
   return c;
 }
 

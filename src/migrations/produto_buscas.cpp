@@ -117,7 +117,7 @@ int BuscasProduto::ClassificarListaControlado(const std::string& codigo) {
 
 bool BuscasProduto::RegistrarCodigoCas(const std::string& cas) {
   const std::string chave = services::FormaNoDestino(cas);
-  if (cas_lote_.contains(chave)) return false;
+  if (cas_pendentes_.contains(chave)) return false;
   bool no_destino = cas_gravados_.contains(chave);
   if (!no_destino) {
     auto it = cas_no_destino_.find(chave);
@@ -131,7 +131,7 @@ bool BuscasProduto::RegistrarCodigoCas(const std::string& cas) {
     no_destino = it->second;
   }
   if (no_destino) return false;
-  cas_lote_.insert(chave);
+  cas_pendentes_.insert(chave);
   cas_gravados_.insert(chave);
   return true;
 }

@@ -44,11 +44,12 @@ class BuscasProduto {
   int ClassificarListaControlado(const std::string& codigo);
   // Whether LISTACONTROLADO has a row with that exact code.
   bool ExisteListaControlado(const std::string& codigo);
-  // True, and the number kept, when no product carries `cas` yet and the
-  // current batch has not taken it.
+  // True, and the number kept, when no product carries `cas` yet and no
+  // product held since the last commit point has taken it.
   bool RegistrarCodigoCas(const std::string& cas);
-  // A commit ends the batch: its CAS numbers are in the target from now on.
-  void EsvaziarCasLote() { cas_lote_.clear(); }
+  // A commit point sends the held products: their CAS numbers are in the
+  // target from now on.
+  void EsvaziarCasPendentes() { cas_pendentes_.clear(); }
   // Whether UNIDADE has that unit.
   bool ExisteUnidade(const std::string& sigla);
   // The supplier with that CNPJ.
@@ -66,7 +67,7 @@ class BuscasProduto {
   std::unordered_map<std::string, bool> listas_;
   std::unordered_map<std::string, bool> unidades_;
   std::unordered_map<std::string, std::optional<std::int64_t>> fornecedores_;
-  std::unordered_set<std::string> cas_lote_;
+  std::unordered_set<std::string> cas_pendentes_;
   std::unordered_set<std::string> cas_gravados_;          // taken by this run
   std::unordered_map<std::string, bool> cas_no_destino_;  // answered by the target
   db::Query qu_busca_lista_;

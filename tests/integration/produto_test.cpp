@@ -417,7 +417,7 @@ TEST_F(ProdutoTest, LookupsAnswerAsTheTargetWould) {
   EXPECT_FALSE(b.RegistrarCodigoCas("50-00-0"));
   EXPECT_TRUE(b.RegistrarCodigoCas("64-17-5"));
   EXPECT_FALSE(b.RegistrarCodigoCas("64-17-5"));
-  b.EsvaziarCasLote();
+  b.EsvaziarCasPendentes();
   EXPECT_FALSE(b.RegistrarCodigoCas("64-17-5"));
   EXPECT_TRUE(b.RegistrarCodigoCas("7732-18-5"));
 

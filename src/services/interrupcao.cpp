@@ -89,13 +89,4 @@ int DescritorSinal() {
   return canal_sinal[0];
 }
 
-void EsquecerInterrupcao() {
-  sinal_recebido.store(0);
-  char lixo[64];
-  if (canal_sinal[0] >= 0) {
-    while (::read(canal_sinal[0], lixo, sizeof lixo) > 0) {
-    }
-  }
-}
-
 }  // namespace services

@@ -38,7 +38,4 @@ std::string TextoInterrupcao();
 // event loop).
 int DescritorSinal();
 
-// Forgets a received signal (tests).
-void EsquecerInterrupcao();
-
 }  // namespace services

@@ -210,4 +210,41 @@ inline constexpr const char* qu_DadosPaciente =
     " WHERE ID_SITUACAO = 'A'\n"
     " ORDER BY CD_CLIENTE";
 
+// Standard formulas
+inline constexpr const char* qu_DadosFormulaPadrao =
+    "SELECT CAST(fp.TP_UNIDADE AS VARCHAR(10)) AS UNIVOL,\n"
+    "       CAST(fp.NR_FORMULA AS INTEGER) AS CDFRM,\n"
+    "       CAST(SUBSTRING(fp.DS_FORMULA FROM 1 FOR 50) AS VARCHAR(50)) AS DESCRFRM,\n"
+    "       CAST(IIF(fp.QT_RECIPIENTE = 0, 100, fp.QT_RECIPIENTE) AS NUMERIC(15,4)) AS VOLUME,\n"
+    "       CAST(fp.CD_PRODUTO AS INTEGER) AS CDSAC,\n"
+    "       CAST(fp.ID_FORMA_FARMACEUTICA AS VARCHAR(2)) AS TPFORMAFARMA,\n"
+    "       CAST('N' AS VARCHAR(1)) AS DESMEMBRAR,\n"
+    "       fp.DS_OBSERVACAO AS OBS,\n"
+    "       CAST(NULL AS INTEGER) AS VALIDADE,\n"
+    "       fp.VL_FORMULA AS VALORFORMULAPADRAO,\n"
+    "       fp.CD_PRO_RECIPIENTE AS CODIGOPRODUTOCAPSULA,\n"
+    "       fp.CD_PRO_EMBALAGEM AS CODIGOPRODUTOEMBALAGEM,\n"
+    "       fp.QT_ITEM AS QTDEEMBALAGEMFORMULAPADRAO,\n"
+    "       CAST(SUBSTRING(fp.DS_POSOLOGIA FROM 1 FOR 100) AS VARCHAR(100)) AS "
+    "DESCRICAOPOSOLOGIA,\n"
+    "       fp.QT_PRODUTO AS DOSEFORMULA,\n"
+    "       fp.TP_UNIDADE AS SIGLAUNIDADEDOSE\n"
+    "  FROM T_FORMULA fp\n"
+    " ORDER BY fp.NR_FORMULA";
+inline constexpr const char* qu_ItemFormulaFC =
+    "SELECT CAST(CD_MATERIA_PRIMA AS INTEGER) AS CDPRIN\n"
+    "  FROM T_FORMULA_MATERIA_PRIMA\n"
+    " WHERE NR_FORMULA = :VMI_PARCDFRM";
+inline constexpr const char* qu_DadosItemFormulaPadrao =
+    "SELECT CAST(ifp.NR_FORMULA AS INTEGER) AS CDFRM,\n"
+    "       CAST(ifp.CD_MATERIA_PRIMA AS INTEGER) AS CDPRIN,\n"
+    "       CAST(ifp.TP_UNIDADE AS VARCHAR(10)) AS UNIDA,\n"
+    "       CAST('C' AS VARCHAR(1)) AS TPCMP,\n"
+    "       IIF(ifp.QT_MATERIA_PRIMA <= 0, ifp.PC_MATERIA_PRIMA, ifp.QT_MATERIA_PRIMA) AS QUANT,\n"
+    "       CAST(ifp.ID_QSP AS VARCHAR(1)) AS INDQSP,\n"
+    "       CAST(NULL AS INTEGER) AS FASE,\n"
+    "       ifp.CD_SINONIMO AS CODIGOSINONIMO\n"
+    "  FROM T_FORMULA_MATERIA_PRIMA ifp\n"
+    " ORDER BY ifp.NR_FORMULA";
+
 }  // namespace datamodules::base_origem

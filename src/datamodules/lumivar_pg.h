@@ -295,4 +295,89 @@ inline constexpr const char* qu_ConsultaProduto =
     "where codigogrupo =:vmi_parcodigogrupo";
 inline constexpr const char* qu_Commit = "commit work";
 
+// Standard formulas
+inline constexpr const char* kAtributoFormulaFc =
+    "select data.create_attribute_if_not_exists('data' , 'formulapadrao' , "
+    "'CODIGOFORMULAPADRAOFC', 'numeric');";
+inline constexpr const char* kGrupoMateriaPrima =
+    "select codigogrupo, descricaogrupo from grupo where codigogrupo =:vmi_cdpro and tipogrupo = 0";
+inline constexpr const char* kListaGruposMateriaPrima =
+    "select codigogrupo, descricaogrupo from grupo where tipogrupo = 0";
+inline constexpr const char* kGrupoSemiAcabado =
+    "select codigogrupo, descricaogrupo from grupo where codigogrupo =:vmi_cdpro and tipogrupo = 1";
+inline constexpr const char* kListaGruposSemiAcabado =
+    "select codigogrupo, descricaogrupo from grupo where tipogrupo = 1";
+inline constexpr const char* qu_FormulaPadrao =
+    "select * from formulapadrao where codigoformulapadrao = :VMI_PARCODIGOFORMULA";
+inline constexpr const char* us_FormulaPadrao_Insert =
+    "insert into formulapadrao (CODIGOFORMULAPADRAO, CODIGOGRUPO, CODIGOPRODUTO,\n"
+    "  DESCRICAOFORMULAPADRAO, VOLUMEBASEFORMULAPADRAO, CAPSULASBASEFORMULAPADRAO,\n"
+    "  VALIDADEFORMULAPADRAO, CODIGOPOSOLOGIA, SIGLAUNIDADE, OBSERVACAOFORMULAPADRAO, "
+    "CODIGOFORMA,\n"
+    "  QTDEEMBALAGEMFORMULAPADRAO, CODIGOGRUPOEMBALAGEM, CODIGOPRODUTOEMBALAGEM,\n"
+    "  CODIGOGRUPOCAPSULA, CODIGOPRODUTOCAPSULA, TIPOFORMULAPADRAO, DESMEMBRARFORMULA,\n"
+    "  CODIGOFORMULAPADRAOFC)\n"
+    "values (:CODIGOFORMULAPADRAO, :CODIGOGRUPO, :CODIGOPRODUTO, :DESCRICAOFORMULAPADRAO,\n"
+    "  :VOLUMEBASEFORMULAPADRAO, :CAPSULASBASEFORMULAPADRAO, :VALIDADEFORMULAPADRAO,\n"
+    "  :CODIGOPOSOLOGIA, :SIGLAUNIDADE, :OBSERVACAOFORMULAPADRAO, :CODIGOFORMA,\n"
+    "  :QTDEEMBALAGEMFORMULAPADRAO, :CODIGOGRUPOEMBALAGEM, :CODIGOPRODUTOEMBALAGEM,\n"
+    "  :CODIGOGRUPOCAPSULA, :CODIGOPRODUTOCAPSULA, :TIPOFORMULAPADRAO, :DESMEMBRARFORMULA,\n"
+    "  :CODIGOFORMULAPADRAOFC)";
+inline constexpr const char* qu_ItemFormulaPadrao =
+    "select * from itemformulapadrao where codigoformulapadrao = :VMI_PARCODIGOFORMULA\n"
+    "order by calculoitemformula";
+inline constexpr const char* us_ItemFormulaPadrao_Insert =
+    "insert into itemformulapadrao (CODIGOFORMULAPADRAO, CODIGOGRUPO, CODIGOPRODUTO,\n"
+    "  FASEITEMFORMULA, QUANTIDADEITEMFORMULA, QUANTIDADECALCULADAITEMFORMULA, SIGLAUNIDADE,\n"
+    "  CALCULOITEMFORMULA, CODIGOSINONIMO, SEQUENCIAITEM)\n"
+    "values (:CODIGOFORMULAPADRAO, :CODIGOGRUPO, :CODIGOPRODUTO, :FASEITEMFORMULA,\n"
+    "  :QUANTIDADEITEMFORMULA, :QUANTIDADECALCULADAITEMFORMULA, :SIGLAUNIDADE,\n"
+    "  :CALCULOITEMFORMULA, :CODIGOSINONIMO, :SEQUENCIAITEM)";
+inline constexpr const char* kFormulaPorDescricao =
+    "select * from data.formulapadrao where descricaoformulapadrao =:vms_descricaoformula";
+// The raw-material codes of a formula travel as one array parameter.
+inline constexpr const char* qu_ProcuraProduto =
+    "select count(p.codigoproduto)\n"
+    "from produto p, grupo g\n"
+    "where p.codigogrupo=g.codigogrupo\n"
+    "and g.tipogrupo=0\n"
+    "and p.codigoproduto = any(cast(:vms_codigos as bigint[]))";
+inline constexpr const char* kColunaIdForma =
+    "select 1 from pg_attribute\nwhere attrelid = to_regclass('data.formafarmaceutica')\n"
+    "and attname = 'id_forma_farmaceutica' and not attisdropped";
+inline constexpr const char* kFormaPorIdOrigem =
+    "select codigoforma, tipoforma, usoforma from formafarmaceutica where id_forma_farmaceutica "
+    "=:vmi_id_forma_farmaceutica";
+inline constexpr const char* kTipoFormaFarmaceutica =
+    "select ff.tipoforma from data.formafarmaceutica ff where ff.codigoforma = :parcodigoforma";
+inline constexpr const char* kProdutoQueFormulaRende =
+    "select codigogrupo, codigoproduto from produto \nwhere codigoproduto =:vmi_codigoproduto ";
+inline constexpr const char* qu_BuscaProdutoFinal =
+    "select codigogrupo, codigoproduto\nfrom produto\n"
+    "where descricaoproduto = :vms_pardescricaoproduto";
+inline constexpr const char* kProdutoCalculoSemiAcabado =
+    "update produto set calculoproduto=2\nwhere codigogrupo=:par_codigogrupo\n"
+    "and codigoproduto=:par_codigoproduto";
+inline constexpr const char* kFormulaPorCodigoOrigem =
+    "select codigoformulapadrao from formulapadrao where codigoformulapadraofc "
+    "=:vmi_codigoformulapadrao";
+inline constexpr const char* kFormaDaFormula =
+    "select codigoforma from formulapadrao where codigoformulapadrao = :VMI_PARCODIGOFORMULA";
+inline constexpr const char* qu_BuscaProduto =
+    "select p.codigogrupo, p.codigoproduto, p.descricaoproduto, coalesce(p.classeterapeutica, 0) "
+    "as classeterapeutica\n"
+    "from produto p, grupo g\n"
+    "where g.codigogrupo = p.codigogrupo\n"
+    "and ((g.tipogrupo = :vmi_partipogrupo) or (:vmi_partipogrupo = -1))\n"
+    "and p.codigoproduto = :vmi_parcodigoproduto";
+inline constexpr const char* kProdutoPorCodigo =
+    "select codigogrupo, codigoproduto from produto where codigoproduto =:vmi_cdpro";
+inline constexpr const char* kContaItemFormula =
+    "select count(ifp.*) as qtde\n"
+    "from itemformulapadrao ifp, formulapadrao fp\n"
+    "where ifp.codigoformulapadrao = fp.codigoformulapadrao\n"
+    "and fp.codigoformulapadraofc = :vmi_codigoformulapadrao\n"
+    "and ifp.codigogrupo =:vmi_codigogrupo\n"
+    "and ifp.codigoproduto =:vmi_codigoproduto";
+
 }  // namespace datamodules::lumivar_pg

@@ -4,6 +4,7 @@
 #include "migrations/cliente.h"
 #include "migrations/excipiente.h"
 #include "migrations/forma_farmaceutica.h"
+#include "migrations/formula_padrao.h"
 #include "migrations/fornecedor.h"
 #include "migrations/grupo.h"
 #include "migrations/medico.h"
@@ -34,7 +35,10 @@ const std::vector<Etapa>& TabelaEtapas() {
        "Importar Cliente",
        {{"MigrarCliente", migrations::MigrarCliente},
         {"MigrarPaciente", migrations::MigrarPaciente}}},
-      {"cb_FormulaPadrao", 6, "Importar Formula Padrao", {{"MigrarFormulaPadrao", nullptr}}},
+      {"cb_FormulaPadrao",
+       6,
+       "Importar Formula Padrao",
+       {{"MigrarFormulaPadrao", migrations::MigrarFormulaPadrao}}},
       {"cb_FormulaPadraoOficinais",
        6,
        "Importar Formula Padrao Oficinais",

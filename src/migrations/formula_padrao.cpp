@@ -1,0 +1,583 @@
+#include "migrations/formula_padrao.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "datamodules/base_origem.h"
+#include "datamodules/lumivar_pg.h"
+#include "db/dataset.h"
+#include "db/named_params.h"
+#include "db/query.h"
+#include "migrations/insercoes_pendentes.h"
+#include "migrations/rotina.h"
+#include "run/controle_migracao.h"
+#include "run/log_migracao.h"
+#include "services/codigos.h"
+#include "services/texto.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+namespace origem = datamodules::base_origem;
+
+namespace {
+
+constexpr int kCodigoMigracao = 6;
+constexpr std::int64_t kPorConfirmacao = 1000;
+constexpr std::int64_t kFormaPadrao = 2;
+constexpr const char* kCarregando = "Carregando dados...";
+constexpr const char* kTituloGrupo = "Grupo";
+
+// What sets the three kinds of formulas apart.
+struct TipoFormula {
+  const char* qu_cabecalhos;
+  const char* qu_materias;  // the raw-material codes of one formula
+  const char* qu_itens;
+  const char* etapa_cabecalhos;
+  const char* etapa_itens;
+  const char* nome_log;
+  const char* mensagem_erro;
+  // Official and combined formulas translate the header unit by the item
+  // table, and leave "GTS" out of that table.
+  bool oficinal;
+};
+
+constexpr TipoFormula kPadrao{origem::qu_DadosFormulaPadrao,        origem::qu_ItemFormulaFC,
+                              origem::qu_DadosItemFormulaPadrao,    "Importar Formula Padrao",
+                              "Importar Itens Formula Padrao",      "Migrar Formula Padrao",
+                              "Erro ao importar formula padrao!\r", false};
+
+std::optional<std::int64_t> Inteiro(const std::string& texto) {
+  const std::string t = services::Aparar(texto);
+  std::int64_t v = 0;
+  auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || erro != std::errc() || fim != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+// ASCII lower case, as codes and units are compared.
+std::string Minusculas(std::string texto) {
+  for (char& c : texto) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return texto;
+}
+
+bool Vazio(const db::Query& q) {
+  return q.Eof();
+}
+
+// ---- Group checks ----------------------------------------------------------
+
+struct VerificacaoGrupo {
+  const char* campo;
+  const char* teste;
+  const char* lista;
+  const char* prompt;
+};
+
+constexpr VerificacaoGrupo kVerificacoes[] = {
+    {"ed_GrupoMateriaPrima", pg::kGrupoMateriaPrima, pg::kListaGruposMateriaPrima,
+     "Referência para o grupo de matéria prima não localizado!\r\n"},
+    {"ed_GrupoBaseExcipiente", pg::kGrupoMateriaPrima, pg::kListaGruposMateriaPrima,
+     "Referência para o grupo de Base/Excipiente não localizado!\r\n"},
+    {"ed_GrupoSemiAcabado", pg::kGrupoSemiAcabado, pg::kListaGruposSemiAcabado,
+     "Referência para o grupo de semi-acabados não localizado!\r\n"},
+};
+
+bool GrupoValido(db::PgConnection& destino, const char* teste, std::optional<std::int64_t> codigo) {
+  if (!codigo) return false;
+  try {
+    db::Query q(destino, teste);
+    q.SetParam("vmi_cdpro", *codigo);
+    q.Open();
+    return !q.Eof();
+  } catch (const db::Error&) {
+    return false;
+  }
+}
+
+// Only validated: the technician is asked until a code passes; nothing
+// written depends on it.
+void VerificarGrupos(run::ContextoExecucao& ctx) {
+  for (const auto& v : kVerificacoes) {
+    if (GrupoValido(ctx.destino, v.teste, Inteiro(ctx.parametros.Campo(v.campo)))) continue;
+    std::string lista;
+    db::Query q(ctx.destino, v.lista);
+    for (q.Open(); !q.Eof(); q.Next()) {
+      lista +=
+          q.Field("codigogrupo").AsString() + " " + q.Field("descricaogrupo").AsString() + "\r\n";
+    }
+    for (;;) {
+      const auto resposta = Inteiro(ctx.ui.Entrada(kTituloGrupo, v.prompt + lista, ""));
+      if (GrupoValido(ctx.destino, v.teste, resposta.value_or(-1))) break;
+    }
+  }
+}
+
+// ---- Units -----------------------------------------------------------------
+
+// The source's unit words; any other text is "ml".
+std::string TraduzirUnidade(const std::string& palavra, bool com_gotas) {
+  static const std::pair<const char*, const char*> kTabela[] = {
+      {"CH", "ml"},          {"GRAMA", "g"},      {"KILO", "kg"},      {"LITRO", "l"},
+      {"MICROGRAMA", "mcg"}, {"MILIGRAMA", "mg"}, {"MILILITRO", "ml"}, {"UFC", "ufc"},
+      {"UI", "ui"},          {"UNITARIO", "un"}};
+  for (const auto& [de, para] : kTabela) {
+    if (palavra == de) return para;
+  }
+  if (com_gotas && palavra == "GTS") return "gt";
+  return "ml";
+}
+
+class Unidades {
+ public:
+  explicit Unidades(db::PgConnection& destino) : busca_(destino, pg::qu_BuscaUnd) {}
+  bool Existe(const std::string& sigla) {
+    busca_.Close();
+    busca_.SetParam("VMS_PARSIGLA", sigla);
+    busca_.Open();
+    return !busca_.Eof();
+  }
+  std::string OuUn(const std::string& sigla) { return Existe(sigla) ? sigla : "un"; }
+
+ private:
+  db::Query busca_;
+};
+
+std::string UnidadeFormula(const TipoFormula& t, const db::Value& univol, Unidades& unidades) {
+  std::string u;
+  if (t.oficinal) {
+    u = univol.IsNull()
+            ? "ml"
+            : TraduzirUnidade(db::UpperAscii(services::Aparar(univol.AsString())), true);
+  } else {
+    u = services::Aparar(Minusculas(services::Aparar(univol.AsString())));
+    if (u.empty()) u = "g";
+  }
+  return unidades.OuUn(u);
+}
+
+std::string UnidadeItem(const TipoFormula& t, const db::Value& unida, Unidades& unidades) {
+  const std::string u =
+      unida.IsNull() ? "ml" : TraduzirUnidade(db::UpperAscii(unida.AsString()), !t.oficinal);
+  return unidades.OuUn(u);
+}
+
+// ---- Look-ups shared by the passes ----------------------------------------
+
+struct ChaveProduto {
+  std::int64_t grupo;
+  std::int64_t produto;
+};
+
+class BuscasFormula {
+ public:
+  explicit BuscasFormula(db::PgConnection& destino)
+      : tipo_forma_(destino, pg::kTipoFormaFarmaceutica),
+        por_origem_(destino, pg::kFormulaPorCodigoOrigem),
+        materia_(destino, pg::qu_BuscaProduto),
+        produto_(destino, pg::kProdutoPorCodigo),
+        conta_item_(destino, pg::kContaItemFormula),
+        unidades_(destino) {}
+
+  Unidades& unidades() { return unidades_; }
+
+  std::int64_t TipoFormaFarmaceutica(std::int64_t forma) {
+    Reabrir(tipo_forma_, "parcodigoforma", forma);
+    return tipo_forma_.Eof() ? 0 : tipo_forma_.Field("tipoforma").AsInteger();
+  }
+
+  std::optional<std::int64_t> FormulaPadraoPorCodigoOrigem(std::int64_t origem) {
+    Reabrir(por_origem_, "vmi_codigoformulapadrao", origem);
+    if (por_origem_.Eof()) return std::nullopt;
+    return por_origem_.Field("codigoformulapadrao").AsInteger();
+  }
+
+  bool MateriaPrimaValida(std::int64_t produto, const std::string& unidade, std::int64_t forma) {
+    materia_.Close();
+    materia_.SetParam("vmi_parcodigoproduto", produto);
+    materia_.SetParam("vmi_partipogrupo", 0);
+    materia_.Open();
+    const bool achado = !materia_.Eof();
+    if (forma != 4) return achado;
+    return achado && unidades_.Existe(unidade) && unidade != "un";
+  }
+
+  // The first row the target returns for the code, when both its codes are
+  // set.
+  std::optional<ChaveProduto> ProdutoPorCodigo(std::int64_t produto) {
+    Reabrir(produto_, "vmi_cdpro", produto);
+    if (produto_.Eof()) return std::nullopt;
+    const ChaveProduto c{produto_.Field("codigogrupo").AsInteger(),
+                         produto_.Field("codigoproduto").AsInteger()};
+    if (c.grupo == 0 || c.produto == 0) return std::nullopt;
+    return c;
+  }
+
+  bool ExisteItemFormula(std::int64_t origem, std::int64_t produto) {
+    const auto chave = ProdutoPorCodigo(produto);
+    if (!chave) return false;
+    conta_item_.Close();
+    conta_item_.SetParam("vmi_codigoformulapadrao", origem);
+    conta_item_.SetParam("vmi_codigogrupo", chave->grupo);
+    conta_item_.SetParam("vmi_codigoproduto", chave->produto);
+    conta_item_.Open();
+    return !conta_item_.Eof() && conta_item_.Field("qtde").AsInteger() != 0;
+  }
+
+ private:
+  static void Reabrir(db::Query& q, const char* parametro, std::int64_t valor) {
+    q.Close();
+    q.SetParam(parametro, valor);
+    q.Open();
+  }
+
+  db::Query tipo_forma_;
+  db::Query por_origem_;
+  db::Query materia_;
+  db::Query produto_;
+  db::Query conta_item_;
+  Unidades unidades_;
+};
+
+// ---- Header pass -----------------------------------------------------------
+
+class PassoCabecalhos {
+ public:
+  PassoCabecalhos(run::ContextoExecucao& ctx, const TipoFormula& t, BuscasFormula& buscas)
+      : ctx_(ctx),
+        t_(t),
+        buscas_(buscas),
+        cabecalho_(ctx.destino, pg::qu_FormulaPadrao, {pg::us_FormulaPadrao_Insert, "", ""}),
+        duplicada_(ctx.destino, pg::kFormulaPorDescricao),
+        materias_(ctx.origem, t.qu_materias),
+        conhecidas_(ctx.destino, pg::qu_ProcuraProduto),
+        forma_(ctx.destino, pg::kFormaPorIdOrigem),
+        rende_(ctx.destino, pg::kProdutoQueFormulaRende),
+        por_descricao_(ctx.destino, pg::qu_BuscaProdutoFinal),
+        calculo_(ctx.destino, pg::kProdutoCalculoSemiAcabado),
+        commit_(ctx.destino, pg::qu_Commit) {
+    cabecalho_.SetParam("VMI_PARCODIGOFORMULA", 0);
+    cabecalho_.Open();
+    // Before the forms were ever migrated their source ids are not in the
+    // target: no form is found, as for an unknown id.
+    db::Query coluna(ctx.destino, pg::kColunaIdForma);
+    coluna.Open();
+    formas_migradas_ = !coluna.Eof();
+  }
+
+  // Returns the source formulas walked, written or not.
+  std::int64_t Percorrer(db::Query& src, std::int64_t total, bool& iniciou) {
+    auto& destino = ctx_.destino;
+    std::int64_t codigo =
+        services::ProximoCodigo(destino, ctx_.ui, "FORMULAPADRAO", "CODIGOFORMULAPADRAO");
+    ctx_.ui.IniciarEtapa(t_.etapa_cabecalhos, std::to_string(total));
+    destino.StartTransaction();
+    iniciou = true;
+    std::int64_t bloco = 1;
+    std::int64_t percorridos = 0;
+    for (; !src.Eof();) {
+      ctx_.registro_lido = "Fórmula " + src.Field("CDFRM").AsString();
+      const std::string descricao = services::Aparar(src.Field("DESCRFRM").AsString());
+      duplicada_.Close();
+      duplicada_.SetParam("vms_descricaoformula", descricao);
+      duplicada_.Open();
+      if (!Vazio(duplicada_)) {
+        src.Next();
+        ctx_.ui.AtualizarRegistro(++percorridos);
+        continue;
+      }
+      ctx_.ui.ProcessarEventos();
+      if (MateriasConhecidas(src.Field("CDFRM").AsInteger())) {
+        ++bloco;
+        Gravar(src, ++codigo, descricao);
+      }
+      src.Next();
+      ctx_.ui.AtualizarRegistro(++percorridos);
+      if (bloco == kPorConfirmacao) {
+        Confirmar();
+        bloco = 0;
+      }
+    }
+    services::Confirmar(destino);
+    if (bloco > 0) Confirmar();
+    return percorridos;
+  }
+
+ private:
+  void Confirmar() {
+    cabecalho_.ApplyUpdates();
+    commit_.ExecSql();
+    cabecalho_.Close();
+    cabecalho_.Open();
+  }
+
+  // Whether any raw material of the formula lies in a raw-material group of
+  // the target (a formula without items has none).
+  bool MateriasConhecidas(std::int64_t formula) {
+    std::string codigos = "{";
+    materias_.Close();
+    materias_.SetParam("VMI_PARCDFRM", formula);
+    for (materias_.Open(); !materias_.Eof(); materias_.Next()) {
+      // A null code matches no product.
+      if (!materias_.Field("CDPRIN").IsNull())
+        codigos += materias_.Field("CDPRIN").AsString() + ",";
+    }
+    codigos += "0}";
+    conhecidas_.Close();
+    conhecidas_.SetParam("vms_codigos", codigos);
+    conhecidas_.Open();
+    return !conhecidas_.Eof() && conhecidas_.Field("count").AsInteger() != 0;
+  }
+
+  void Gravar(const db::Query& src, std::int64_t codigo, const std::string& descricao) {
+    cabecalho_.Append();
+    cabecalho_.Set("CODIGOFORMULAPADRAO", codigo);
+    cabecalho_.Set("CODIGOFORMULAPADRAOFC", src.Field("CDFRM").AsInteger());
+    cabecalho_.Set("DESCRICAOFORMULAPADRAO", descricao);
+    cabecalho_.Set("DESMEMBRARFORMULA",
+                   services::Aparar(src.Field("DESMEMBRAR").AsString()) == "S" ? 1 : 0);
+    const std::string unidade = UnidadeFormula(t_, src.Field("UNIVOL"), buscas_.unidades());
+    std::int64_t forma = kFormaPadrao;
+    if (formas_migradas_) {
+      forma_.Close();
+      forma_.SetParam("vmi_id_forma_farmaceutica",
+                      services::Aparar(src.Field("TPFORMAFARMA").AsString()));
+      forma_.Open();
+      if (!forma_.Eof()) forma = forma_.Field("codigoforma").AsInteger();
+    }
+    DefinirPorTipo(buscas_.TipoFormaFarmaceutica(forma), forma, src, unidade);
+    DefinirProduto(src, descricao);
+    cabecalho_.Post();
+  }
+
+  void DefinirPorTipo(std::int64_t tipo, std::int64_t forma, const db::Query& src,
+                      const std::string& unidade) {
+    if (tipo < 0 || tipo > 7) return;  // neither form nor type: the insert refuses the row
+    cabecalho_.Set("CODIGOFORMA", forma);
+    const db::Value volume = t_.oficinal ? db::Value(src.Field("VOLUME").AsFloat())
+                                         : db::Value(src.Field("VOLUME").AsInteger());
+    switch (tipo) {
+      case 0:
+      case 5:
+      case 6:
+        cabecalho_.Set("TIPOFORMULAPADRAO", 2);
+        cabecalho_.Set("CAPSULASBASEFORMULAPADRAO", volume);
+        return;
+      case 1:
+        cabecalho_.Set("TIPOFORMULAPADRAO", 0);
+        cabecalho_.Set("VOLUMEBASEFORMULAPADRAO", volume);
+        cabecalho_.Set("SIGLAUNIDADE", unidade);
+        return;
+      default:
+        cabecalho_.Set("TIPOFORMULAPADRAO", 0);
+        cabecalho_.Set("VOLUMEBASEFORMULAPADRAO", volume);
+        cabecalho_.Set("SIGLAUNIDADE", unidade == "g" || unidade == "ml" ? unidade : "g");
+        return;
+    }
+  }
+
+  // The product the formula yields: by its code, else by the formula's
+  // description (that product is then calculated as a semi-finished one).
+  void DefinirProduto(const db::Query& src, const std::string& descricao) {
+    rende_.Close();
+    rende_.SetParam("vmi_codigoproduto",
+                    src.Field("CDSAC").IsNull() ? std::int64_t{0} : src.Field("CDSAC").AsInteger());
+    rende_.Open();
+    if (!rende_.Eof()) {
+      cabecalho_.Set("CODIGOGRUPO", rende_.Field("codigogrupo").AsInteger());
+      cabecalho_.Set("CODIGOPRODUTO", rende_.Field("codigoproduto").AsInteger());
+      return;
+    }
+    por_descricao_.Close();
+    por_descricao_.SetParam("vms_pardescricaoproduto", descricao);
+    por_descricao_.Open();
+    if (por_descricao_.Eof()) return;
+    const std::int64_t grupo = por_descricao_.Field("codigogrupo").AsInteger();
+    const std::int64_t produto = por_descricao_.Field("codigoproduto").AsInteger();
+    calculo_.SetParam("par_codigogrupo", grupo);
+    calculo_.SetParam("par_codigoproduto", produto);
+    calculo_.ExecSql();
+    commit_.ExecSql();
+    cabecalho_.Set("CODIGOGRUPO", grupo);
+    cabecalho_.Set("CODIGOPRODUTO", produto);
+  }
+
+  run::ContextoExecucao& ctx_;
+  const TipoFormula& t_;
+  BuscasFormula& buscas_;
+  db::Dataset cabecalho_;
+  db::Query duplicada_;
+  db::Query materias_;
+  db::Query conhecidas_;
+  db::Query forma_;
+  db::Query rende_;
+  db::Query por_descricao_;
+  db::Query calculo_;
+  db::Query commit_;
+  bool formas_migradas_ = false;
+};
+
+// ---- Item pass -------------------------------------------------------------
+
+class PassoItens {
+ public:
+  PassoItens(run::ContextoExecucao& ctx, const TipoFormula& t, BuscasFormula& buscas)
+      : ctx_(ctx),
+        t_(t),
+        buscas_(buscas),
+        item_(ctx.destino, pg::qu_ItemFormulaPadrao, {pg::us_ItemFormulaPadrao_Insert, "", ""}),
+        forma_(ctx.destino, pg::kFormaDaFormula),
+        commit_(ctx.destino, pg::qu_Commit) {}
+
+  // Rows written since the last commit point, plus one; the routine's end
+  // makes them durable whatever happened.
+  std::int64_t bloco() const { return bloco_; }
+
+  void Percorrer() {
+    auto& destino = ctx_.destino;
+    bloco_ = 1;
+    db::Query src(ctx_.origem, t_.qu_itens);
+    src.Open();
+    item_.SetParam("VMI_PARCODIGOFORMULA", 0);
+    item_.Open();
+    ctx_.ui.ProcessarEventos();
+    std::int64_t posicao = 0;
+    destino.StartTransaction();
+    ctx_.ui.IniciarEtapa(t_.etapa_itens, std::to_string(src.RecordCount()));
+    std::int64_t percorridos = 0;
+    std::optional<std::int64_t> ultima;
+    std::int64_t forma = 0;
+    for (; !src.Eof();) {
+      const std::int64_t origem = src.Field("CDFRM").AsInteger();
+      const std::int64_t produto = src.Field("CDPRIN").AsInteger();
+      ctx_.registro_lido =
+          "Item da fórmula " + std::to_string(origem) + ", produto " + std::to_string(produto);
+      const auto formula = buscas_.FormulaPadraoPorCodigoOrigem(origem);
+      if (formula && formula != ultima) {
+        forma_.Close();
+        forma_.SetParam("VMI_PARCODIGOFORMULA", *formula);
+        forma_.Open();
+        forma = forma_.Eof() ? 0 : forma_.Field("codigoforma").AsInteger();
+        ultima = formula;
+      }
+      ++posicao;
+      const bool componente = services::Aparar(src.Field("TPCMP").AsString()) == "C";
+      if (formula && componente &&
+          buscas_.MateriaPrimaValida(
+              produto, Minusculas(services::Aparar(src.Field("UNIDA").AsString())), forma) &&
+          !buscas_.ExisteItemFormula(origem, produto)) {
+        Gravar(src, *formula, forma, produto, posicao);
+      }
+      src.Next();
+      ctx_.ui.AtualizarRegistro(++percorridos);
+      if (bloco_ == kPorConfirmacao) {
+        ConfirmarBloco();
+        bloco_ = 0;
+      }
+    }
+    services::Confirmar(destino);
+  }
+
+  // Makes what the pass wrote durable (its last commit point).
+  void ConfirmarBloco() {
+    commit_.ExecSql();
+    item_.Close();
+    item_.SetParam("VMI_PARCODIGOFORMULA", -1);
+    item_.Open();
+  }
+
+ private:
+  void Gravar(const db::Query& src, std::int64_t formula, std::int64_t forma, std::int64_t produto,
+              std::int64_t posicao) {
+    const std::string unidade = UnidadeItem(t_, src.Field("UNIDA"), buscas_.unidades());
+    ctx_.ui.ProcessarEventos();
+    ++bloco_;
+    item_.Append();
+    item_.Set("CODIGOFORMULAPADRAO", formula);
+    item_.Set("SEQUENCIAITEM", posicao);
+    item_.Set("FASEITEMFORMULA",
+              src.Field("FASE").IsNull() ? std::int64_t{0} : src.Field("FASE").AsInteger());
+    item_.Set("CALCULOITEMFORMULA", 0);
+    item_.Set("CODIGOGRUPO", GrupoDoItem(produto));
+    item_.Set("CODIGOPRODUTO", produto);
+    const std::string qsp = services::Aparar(src.Field("INDQSP").AsString());
+    if (forma == 1) {
+      item_.Set("QUANTIDADEITEMFORMULA", src.Field("QUANT"));
+      item_.Set("SIGLAUNIDADE", unidade);
+      item_.Set("CALCULOITEMFORMULA", 1);
+    } else if (qsp == "S") {
+      item_.Set("QUANTIDADEITEMFORMULA", src.Field("QUANT"));
+      item_.Set("CALCULOITEMFORMULA", 2);
+    } else if (qsp == "N") {
+      item_.Set("QUANTIDADEITEMFORMULA", src.Field("QUANT"));
+    }
+    item_.Post();
+  }
+
+  // The group of the item's product, or the one the technician gives.
+  std::int64_t GrupoDoItem(std::int64_t produto) {
+    if (const auto chave = buscas_.ProdutoPorCodigo(produto)) return chave->grupo;
+    const std::string codigo = std::to_string(produto);
+    const std::string prompt =
+        "Referência para o grupo do produto " + codigo + " não localizado no kalendrium!" + "\r\n" +
+        "Informe um código de grupo para o produto " + codigo + " para continuar. Ex.(1, 9, 15)";
+    for (;;) {
+      const std::int64_t grupo = Inteiro(ctx_.ui.Entrada(kTituloGrupo, prompt, "")).value_or(-1);
+      if (grupo != -1) return grupo;
+    }
+  }
+
+  run::ContextoExecucao& ctx_;
+  const TipoFormula& t_;
+  BuscasFormula& buscas_;
+  db::Dataset item_;
+  db::Query forma_;
+  db::Query commit_;
+  std::int64_t bloco_ = 0;
+};
+
+void Migrar(run::ContextoExecucao& ctx, const TipoFormula& t) {
+  auto& destino = ctx.destino;
+  // Outside the routine's handler: these failures end the run.
+  destino.ExecuteDirect(pg::kAtributoFormulaFc);
+  VerificarGrupos(ctx);
+  db::Query src(ctx.origem, t.qu_cabecalhos);
+  src.Open();
+  { const services::AvisoAberto aviso(ctx.ui, kCarregando); }
+  ExecutarRotina(ctx, {t.nome_log, t.mensagem_erro}, [&](bool& iniciou) {
+    BuscasFormula buscas(destino);
+    PassoItens itens(ctx, t, buscas);
+    // Whatever happens, the items written so far are kept.
+    try {
+      const std::int64_t total = src.RecordCount();
+      PassoCabecalhos cabecalhos(ctx, t, buscas);
+      const std::int64_t percorridos = cabecalhos.Percorrer(src, total, iniciou);
+      itens.Percorrer();
+      ctx.ui.ConcluirEtapa();
+      const std::int64_t maior =
+          services::ProximoCodigo(destino, ctx.ui, "formulapadrao", "codigoformulapadrao");
+      services::ReiniciarSequencia(destino, ctx.ui, "proxima_formulapadrao",
+                                   ValorReinicio(maior, t.oficinal ? percorridos : 0));
+      ctx.log.RegistrarLog(t.nome_log, LinhaContagem("Formulas Encontrados: ", total, percorridos));
+      ctx.controle.MarcarImportado(kCodigoMigracao);
+    } catch (...) {
+      try {
+        if (itens.bloco() > 0) itens.ConfirmarBloco();
+      } catch (const std::exception&) {
+        // The failure that ended the passes is the one reported.
+      }
+      throw;
+    }
+    if (itens.bloco() > 0) itens.ConfirmarBloco();
+  });
+}
+
+}  // namespace
+
+void MigrarFormulaPadrao(run::ContextoExecucao& ctx) {
+  Migrar(ctx, kPadrao);
+}
+
+}  // namespace migrations

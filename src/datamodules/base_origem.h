@@ -247,4 +247,70 @@ inline constexpr const char* qu_DadosItemFormulaPadrao =
     "  FROM T_FORMULA_MATERIA_PRIMA ifp\n"
     " ORDER BY ifp.NR_FORMULA";
 
+// Official preparations and combined products as standard formulas
+inline constexpr const char* qu_DadosFormulaPadraoOficinais =
+    "SELECT DISTINCT CAST(p.TP_UNIDADE AS VARCHAR(10)) AS UNIVOL,\n"
+    "       CAST(fp.CD_PRODUTO AS INTEGER) AS CDFRM,\n"
+    "       CAST(SUBSTRING(p.DS_PRODUTO FROM 1 FOR 50) AS VARCHAR(50)) AS DESCRFRM,\n"
+    "       CAST(100.0 AS DOUBLE PRECISION) AS VOLUME,\n"
+    "       CAST(fp.CD_PRODUTO AS INTEGER) AS CDSAC,\n"
+    "       CAST(p.ID_FORMA_FARMACEUTICA AS VARCHAR(2)) AS TPFORMAFARMA,\n"
+    "       CAST('N' AS VARCHAR(1)) AS DESMEMBRAR,\n"
+    "       p.QT_DIAS AS VALIDADE,\n"
+    "       p.QT_ITEM AS QTDEEMBALAGEMFORMULAPADRAO,\n"
+    "       p.QT_RECIPIENTE AS DOSEFORMULA,\n"
+    "       p.TP_UNIDADE AS SIGLAUNIDADEDOSE\n"
+    "  FROM T_PRODUTO_FORMULA fp\n"
+    "  JOIN T_PRODUTO p ON p.CD_PRODUTO = fp.CD_PRODUTO\n"
+    " ORDER BY 2";
+inline constexpr const char* qu_DadosFormulaPadraoConjugada =
+    "SELECT DISTINCT CAST(fp.TP_UNIDADE AS VARCHAR(10)) AS UNIVOL,\n"
+    "       CAST(fp.CD_PRODUTO AS INTEGER) AS CDFRM,\n"
+    "       CAST(SUBSTRING(p.DS_PRODUTO FROM 1 FOR 50) AS VARCHAR(50)) AS DESCRFRM,\n"
+    "       CAST(100.0 AS DOUBLE PRECISION) AS VOLUME,\n"
+    "       CAST(fp.CD_PRODUTO AS INTEGER) AS CDSAC,\n"
+    "       CAST(fp.ID_FORMA_FARMACEUTICA AS VARCHAR(2)) AS TPFORMAFARMA,\n"
+    "       CAST('S' AS VARCHAR(1)) AS DESMEMBRAR,\n"
+    "       p.QT_DIAS AS VALIDADE,\n"
+    "       p.QT_ITEM AS QTDEEMBALAGEMFORMULAPADRAO,\n"
+    "       p.QT_RECIPIENTE AS DOSEFORMULA,\n"
+    "       p.TP_UNIDADE AS SIGLAUNIDADEDOSE\n"
+    "  FROM T_PRODUTO_CONJUGADO fp\n"
+    "  JOIN T_PRODUTO p ON p.CD_PRODUTO = fp.CD_PRODUTO\n"
+    " WHERE fp.TP_UNIDADE <> 'UNITARIO'\n"
+    " ORDER BY 2";
+inline constexpr const char* qu_ItemFormulaFCOficinais =
+    "SELECT CAST(CD_MATERIA_PRIMA AS INTEGER) AS CDPRIN\n"
+    "  FROM T_PRODUTO_FORMULA\n"
+    " WHERE CD_PRODUTO = :VMI_PARCDFRM AND CD_MATERIA_PRIMA < 10000000000";
+inline constexpr const char* qu_ItemFormulaFCConjugada =
+    "SELECT CAST(CD_PRODUTO_CONJUGADO AS INTEGER) AS CDPRIN\n"
+    "  FROM T_PRODUTO_CONJUGADO\n"
+    " WHERE CD_PRODUTO = :VMI_PARCDFRM AND TP_UNIDADE <> 'UNITARIO'\n"
+    "   AND CD_PRODUTO_CONJUGADO < 10000000000";
+inline constexpr const char* qu_DadosItemFormulaPadraoOficinais =
+    "SELECT CAST(fp.CD_PRODUTO AS INTEGER) AS CDFRM,\n"
+    "       CAST(fp.CD_MATERIA_PRIMA AS INTEGER) AS CDPRIN,\n"
+    "       CAST(fp.TP_UNIDADE AS VARCHAR(10)) AS UNIDA,\n"
+    "       CAST('C' AS VARCHAR(1)) AS TPCMP,\n"
+    "       fp.PC_MATERIA_PRIMA AS QUANT,\n"
+    "       CAST(fp.ID_QSP AS VARCHAR(1)) AS INDQSP,\n"
+    "       CAST(NULL AS INTEGER) AS FASE,\n"
+    "       fp.CD_SINONIMO AS CODIGOSINONIMO\n"
+    "  FROM T_PRODUTO_FORMULA fp\n"
+    " WHERE fp.CD_MATERIA_PRIMA < 10000000000\n"
+    " ORDER BY fp.CD_PRODUTO";
+inline constexpr const char* qu_DadosItemFormulaPadraoConjugada =
+    "SELECT CAST(fp.CD_PRODUTO AS INTEGER) AS CDFRM,\n"
+    "       CAST(fp.CD_PRODUTO_CONJUGADO AS INTEGER) AS CDPRIN,\n"
+    "       CAST(fp.TP_UNIDADE AS VARCHAR(10)) AS UNIDA,\n"
+    "       CAST('C' AS VARCHAR(1)) AS TPCMP,\n"
+    "       fp.PC_PRODUTO AS QUANT,\n"
+    "       CAST(fp.ID_QSP AS VARCHAR(1)) AS INDQSP,\n"
+    "       CAST(NULL AS INTEGER) AS FASE,\n"
+    "       CAST(NULL AS INTEGER) AS CODIGOSINONIMO\n"
+    "  FROM T_PRODUTO_CONJUGADO fp\n"
+    " WHERE fp.CD_PRODUTO_CONJUGADO < 10000000000 AND fp.TP_UNIDADE <> 'UNITARIO'\n"
+    " ORDER BY fp.CD_PRODUTO";
+
 }  // namespace datamodules::base_origem

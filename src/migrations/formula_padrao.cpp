@@ -47,6 +47,22 @@ constexpr TipoFormula kPadrao{origem::qu_DadosFormulaPadrao,        origem::qu_I
                               "Importar Itens Formula Padrao",      "Migrar Formula Padrao",
                               "Erro ao importar formula padrao!\r", false};
 
+constexpr TipoFormula kOficinais{
+    origem::qu_DadosFormulaPadraoOficinais,        origem::qu_ItemFormulaFCOficinais,
+    origem::qu_DadosItemFormulaPadraoOficinais,    "Importar Formula Padrao Oficinal",
+    "Importar Itens Formula Padrao Oficinal",      "Migrar Formula Padrao Oficinal",
+    "Erro ao importar formula padrao oficinal!\r", true};
+
+// Its error box shows the error's own text alone.
+constexpr TipoFormula kConjugada{origem::qu_DadosFormulaPadraoConjugada,
+                                 origem::qu_ItemFormulaFCConjugada,
+                                 origem::qu_DadosItemFormulaPadraoConjugada,
+                                 "Importar Formula Padrao Conjugada",
+                                 "Importar Itens Formula Padrao Conjugada",
+                                 "Migrar Formula Padrao Conjugada",
+                                 "",
+                                 true};
+
 std::optional<std::int64_t> Inteiro(const std::string& texto) {
   const std::string t = services::Aparar(texto);
   std::int64_t v = 0;
@@ -578,6 +594,14 @@ void Migrar(run::ContextoExecucao& ctx, const TipoFormula& t) {
 
 void MigrarFormulaPadrao(run::ContextoExecucao& ctx) {
   Migrar(ctx, kPadrao);
+}
+
+void MigrarFormulaPadraoOficinais(run::ContextoExecucao& ctx) {
+  Migrar(ctx, kOficinais);
+}
+
+void MigrarFormulaPadraoConjugada(run::ContextoExecucao& ctx) {
+  Migrar(ctx, kConjugada);
 }
 
 }  // namespace migrations

@@ -6,7 +6,11 @@ namespace migrations {
 // Standard formulas: every source formula whose raw materials the target
 // knows becomes a FORMULAPADRAO header carrying the source number in
 // CODIGOFORMULAPADRAOFC, then its raw materials become ITEMFORMULAPADRAO
-// rows.
+// rows. Official preparations (a product with a composition) and combined
+// products (a product with components, split when sold) become formulas
+// the same way, keyed by the source product code.
 void MigrarFormulaPadrao(run::ContextoExecucao& ctx);
+void MigrarFormulaPadraoOficinais(run::ContextoExecucao& ctx);
+void MigrarFormulaPadraoConjugada(run::ContextoExecucao& ctx);
 
 }  // namespace migrations

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "migrations/formula_padrao.h"
+#include "run/driver.h"
 #include "support/test_env.h"
 
 namespace {
@@ -68,7 +69,9 @@ const char* kDestino =
 
 class FormulaPadraoTest : public ::testing::Test {
  protected:
-  FormulaPadraoTest() : amb_(kFormulas) { amb_.target().Exec(kDestino); }
+  explicit FormulaPadraoTest(const std::string& fonte = kFormulas) : amb_(fonte) {
+    amb_.target().Exec(kDestino);
+  }
   std::string Cabecalhos() {
     return amb_.Scalar(
         "select string_agg(concat_ws(';', codigoformulapadrao, codigoformulapadraofc, "
@@ -152,6 +155,104 @@ TEST_F(FormulaPadraoTest, InvalidGroupsAreAskedForUntilValid) {
   migrations::MigrarFormulaPadrao(amb_.ctx());
   EXPECT_EQ(amb_.ui().entradas, (std::vector<std::string>{"sobra"}));  // asked once
   EXPECT_EQ(amb_.Scalar("select count(*) from formulapadrao"), "4");
+}
+
+}  // namespace
+
+namespace {
+
+// Official preparations (70, 71) and combined products (80, 81).
+const std::string kOficinaisConjugadas = kTabelas + R"(
+CREATE TABLE T_PRODUTO (CD_PRODUTO NUMERIC(15,0) NOT NULL PRIMARY KEY, DS_PRODUTO VARCHAR(50),
+  TP_UNIDADE VARCHAR(10), ID_FORMA_FARMACEUTICA VARCHAR(2), QT_DIAS INTEGER,
+  QT_ITEM NUMERIC(15,4), QT_RECIPIENTE NUMERIC(15,4));
+CREATE TABLE T_PRODUTO_FORMULA (CD_PRODUTO NUMERIC(15,0) NOT NULL,
+  CD_MATERIA_PRIMA NUMERIC(15,0) NOT NULL, TP_UNIDADE VARCHAR(10), PC_MATERIA_PRIMA NUMERIC(18,6),
+  ID_QSP CHAR(1), CD_SINONIMO INTEGER, PRIMARY KEY (CD_PRODUTO, CD_MATERIA_PRIMA));
+CREATE TABLE T_PRODUTO_CONJUGADO (CD_PRODUTO NUMERIC(15,0) NOT NULL,
+  CD_PRODUTO_CONJUGADO NUMERIC(15,0) NOT NULL, TP_UNIDADE VARCHAR(10), PC_PRODUTO NUMERIC(18,6),
+  ID_QSP CHAR(1), ID_FORMA_FARMACEUTICA VARCHAR(2), PRIMARY KEY (CD_PRODUTO, CD_PRODUTO_CONJUGADO));
+INSERT INTO T_PRODUTO (CD_PRODUTO, DS_PRODUTO, TP_UNIDADE, ID_FORMA_FARMACEUTICA)
+  VALUES (70, 'Pomada Oficinal', 'GRAMA', 'L');
+INSERT INTO T_PRODUTO (CD_PRODUTO, DS_PRODUTO, TP_UNIDADE, ID_FORMA_FARMACEUTICA)
+  VALUES (71, 'Creme A', 'GRAMA', 'L');
+INSERT INTO T_PRODUTO (CD_PRODUTO, DS_PRODUTO, TP_UNIDADE) VALUES (80, 'Kit Conjugado', 'UN');
+INSERT INTO T_PRODUTO (CD_PRODUTO, DS_PRODUTO, TP_UNIDADE) VALUES (81, 'Kit Unitario', 'UN');
+INSERT INTO T_PRODUTO_FORMULA VALUES (70, 10, 'GTS', 5, 'N', NULL);
+INSERT INTO T_PRODUTO_FORMULA VALUES (70, 11, 'GRAMA', 3, 'S', NULL);
+INSERT INTO T_PRODUTO_FORMULA VALUES (70, 10000000001, 'GRAMA', 1, 'N', NULL);
+INSERT INTO T_PRODUTO_FORMULA VALUES (71, 10, 'GRAMA', 1, 'N', NULL);
+INSERT INTO T_PRODUTO_CONJUGADO VALUES (80, 10, 'GRAMA', 2, 'N', 'L');
+INSERT INTO T_PRODUTO_CONJUGADO VALUES (80, 11, 'UNITARIO', 1, 'N', 'L');
+INSERT INTO T_PRODUTO_CONJUGADO VALUES (81, 10, 'UNITARIO', 1, 'N', 'L');
+INSERT INTO T_FORMULA (NR_FORMULA, DS_FORMULA, TP_UNIDADE, QT_RECIPIENTE, ID_FORMA_FARMACEUTICA)
+  VALUES (1, 'Padrao', 'G', 10, 'L');
+INSERT INTO T_FORMULA_MATERIA_PRIMA VALUES (1, 1, 10, 'GRAMA', 5, 0, 'N', NULL);
+)";
+
+class FormulaOficinalConjugadaTest : public FormulaPadraoTest {
+ protected:
+  FormulaOficinalConjugadaTest() : FormulaPadraoTest(kOficinaisConjugadas) {}
+};
+
+// The header unit goes through the unit table ("GRAMA" is "g"), "GTS" is
+// not translated for items, codes from 10000000000 on and 'UNITARIO'
+// components are left out, a description the target holds is not written
+// again, and combined formulas are split when sold.
+TEST_F(FormulaOficinalConjugadaTest, OfficialThenCombinedFormulas) {
+  amb_.target().Exec(
+      "ALTER TABLE formulapadrao ADD codigoformulapadraofc numeric;"
+      "INSERT INTO formulapadrao (codigoformulapadrao, descricaoformulapadrao, codigoforma, "
+      "tipoformulapadrao, codigoformulapadraofc) VALUES (5, 'Creme A', 1, 0, 999)");
+  migrations::MigrarFormulaPadraoOficinais(amb_.ctx());
+  ASSERT_TRUE(amb_.ui().mensagens.empty()) << amb_.ui().mensagens[0];
+  EXPECT_EQ(Cabecalhos(), "5;999;Creme A;1;0;-;-;-;- | 6;70;Pomada Oficinal;1;0;100;-;g;-;0");
+  EXPECT_EQ(Itens(), "6;1;1;10;5;ml;1;0 | 6;2;1;11;3;g;1;0");
+  // Past the highest code by the formulas walked.
+  EXPECT_EQ(amb_.Scalar("select nextval('proxima_formulapadrao')"), "8");
+
+  migrations::MigrarFormulaPadraoConjugada(amb_.ctx());
+  ASSERT_TRUE(amb_.ui().mensagens.empty()) << amb_.ui().mensagens[0];
+  EXPECT_EQ(amb_.Scalar("select concat_ws(';', codigoformulapadraofc, descricaoformulapadrao, "
+                        "volumebaseformulapadrao, siglaunidade, desmembrarformula) from "
+                        "formulapadrao where codigoformulapadrao = 7"),
+            "80;Kit Conjugado;100;g;1");
+  EXPECT_EQ(amb_.Scalar("select count(*) from formulapadrao"), "3");
+  EXPECT_EQ(amb_.Scalar("select string_agg(concat_ws(';', sequenciaitem, codigoproduto, "
+                        "quantidadeitemformula::float8, siglaunidade), ' | ') from "
+                        "itemformulapadrao where codigoformulapadrao = 7"),
+            "1;10;2;g");
+  EXPECT_EQ(amb_.LinhasLog(),
+            (std::vector<std::string>{"Funcionalidade: Migrar Formula Padrao Oficinal",
+                                      "Formulas Encontrados: 2 | Gravados: 2", "",
+                                      "Funcionalidade: Migrar Formula Padrao Conjugada",
+                                      "Formulas Encontrados: 1 | Gravados: 1", ""}));
+}
+
+// The three options share code 6: with dependency validation on, the
+// second is asked about as already imported; confirming removes every
+// formula before it runs, declining skips it.
+TEST_F(FormulaOficinalConjugadaTest, TheSharedCodeSixAsksBeforeTheSecondAndThird) {
+  amb_.target().Exec("UPDATE controlemigracao SET importado = true WHERE codigo = 3");
+  auto& p = amb_.ctx().parametros;
+  for (const char* caixa : {"cb_FormulaPadrao", "cb_FormulaPadraoOficinais",
+                            "cb_FormulaPadraoConjugada", "chkValidaDependencia"}) {
+    p.Marcar(caixa, true);
+  }
+  amb_.ui().respostas = {true, false};
+  const run::ResultadoExecucao r = run::IniciarMigracao(amb_.ctx());
+  EXPECT_FALSE(r.erro);
+  ASSERT_EQ(amb_.ui().perguntas.size(), 3u);  // the last is about opening the log
+  EXPECT_EQ(amb_.ui().perguntas[0],
+            "Aviso|Funcionalidade 'Importar Formula Padrao Oficinais' já foi importada. Deseja "
+            "refazer o processo?");
+  EXPECT_EQ(amb_.ui().perguntas[1],
+            "Aviso|Funcionalidade 'Importar Formula Padrao Conjugada' já foi importada. Deseja "
+            "refazer o processo?");
+  // The standard formula was removed by the confirmed re-import.
+  EXPECT_EQ(amb_.Scalar("select string_agg(codigoformulapadraofc::text, ',' order by 1) from "
+                        "formulapadrao"),
+            "70,71");
 }
 
 }  // namespace

@@ -333,15 +333,21 @@ inline constexpr const char* us_ItemFormulaPadrao_Insert =
     "values (:CODIGOFORMULAPADRAO, :CODIGOGRUPO, :CODIGOPRODUTO, :FASEITEMFORMULA,\n"
     "  :QUANTIDADEITEMFORMULA, :QUANTIDADECALCULADAITEMFORMULA, :SIGLAUNIDADE,\n"
     "  :CALCULOITEMFORMULA, :CODIGOSINONIMO, :SEQUENCIAITEM)";
-inline constexpr const char* kFormulaPorDescricao =
-    "select * from data.formulapadrao where descricaoformulapadrao =:vms_descricaoformula";
-// The raw-material codes of a formula travel as one array parameter.
-inline constexpr const char* qu_ProcuraProduto =
-    "select count(p.codigoproduto)\n"
-    "from produto p, grupo g\n"
-    "where p.codigogrupo=g.codigogrupo\n"
-    "and g.tipogrupo=0\n"
-    "and p.codigoproduto = any(cast(:vms_codigos as bigint[]))";
+// The look-ups of the formula passes, read once each.
+inline constexpr const char* kSiglasUnidade = "select siglaunidade from unidade";
+inline constexpr const char* kCodigosMateriaPrima =
+    "select distinct p.codigoproduto from produto p, grupo g\n"
+    "where g.codigogrupo = p.codigogrupo and g.tipogrupo = 0";
+inline constexpr const char* kDescricoesFormula =
+    "select distinct descricaoformulapadrao from data.formulapadrao";
+inline constexpr const char* kFormulasPorCodigoOrigem =
+    "select codigoformulapadraofc, codigoformulapadrao from formulapadrao";
+inline constexpr const char* kProdutosEmOrdem = "select codigogrupo, codigoproduto from produto";
+inline constexpr const char* kItensPorCodigoOrigem =
+    "select distinct fp.codigoformulapadraofc, ifp.codigogrupo, ifp.codigoproduto\n"
+    "from itemformulapadrao ifp, formulapadrao fp\n"
+    "where ifp.codigoformulapadrao = fp.codigoformulapadrao\n"
+    "and fp.codigoformulapadraofc is not null";
 inline constexpr const char* kColunaIdForma =
     "select 1 from pg_attribute\nwhere attrelid = to_regclass('data.formafarmaceutica')\n"
     "and attname = 'id_forma_farmaceutica' and not attisdropped";
@@ -358,26 +364,7 @@ inline constexpr const char* qu_BuscaProdutoFinal =
 inline constexpr const char* kProdutoCalculoSemiAcabado =
     "update produto set calculoproduto=2\nwhere codigogrupo=:par_codigogrupo\n"
     "and codigoproduto=:par_codigoproduto";
-inline constexpr const char* kFormulaPorCodigoOrigem =
-    "select codigoformulapadrao from formulapadrao where codigoformulapadraofc "
-    "=:vmi_codigoformulapadrao";
 inline constexpr const char* kFormaDaFormula =
     "select codigoforma from formulapadrao where codigoformulapadrao = :VMI_PARCODIGOFORMULA";
-inline constexpr const char* qu_BuscaProduto =
-    "select p.codigogrupo, p.codigoproduto, p.descricaoproduto, coalesce(p.classeterapeutica, 0) "
-    "as classeterapeutica\n"
-    "from produto p, grupo g\n"
-    "where g.codigogrupo = p.codigogrupo\n"
-    "and ((g.tipogrupo = :vmi_partipogrupo) or (:vmi_partipogrupo = -1))\n"
-    "and p.codigoproduto = :vmi_parcodigoproduto";
-inline constexpr const char* kProdutoPorCodigo =
-    "select codigogrupo, codigoproduto from produto where codigoproduto =:vmi_cdpro";
-inline constexpr const char* kContaItemFormula =
-    "select count(ifp.*) as qtde\n"
-    "from itemformulapadrao ifp, formulapadrao fp\n"
-    "where ifp.codigoformulapadrao = fp.codigoformulapadrao\n"
-    "and fp.codigoformulapadraofc = :vmi_codigoformulapadrao\n"
-    "and ifp.codigogrupo =:vmi_codigogrupo\n"
-    "and ifp.codigoproduto =:vmi_codigoproduto";
 
 }  // namespace datamodules::lumivar_pg

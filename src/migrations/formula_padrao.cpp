@@ -3,6 +3,9 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "datamodules/base_origem.h"
 #include "datamodules/lumivar_pg.h"
@@ -79,10 +82,6 @@ std::string Minusculas(std::string texto) {
   return texto;
 }
 
-bool Vazio(const db::Query& q) {
-  return q.Eof();
-}
-
 // ---- Group checks ----------------------------------------------------------
 
 struct VerificacaoGrupo {
@@ -146,19 +145,18 @@ std::string TraduzirUnidade(const std::string& palavra, bool com_gotas) {
   return "ml";
 }
 
+// UNIDADE, read once: nothing writes it while formulas are migrated.
 class Unidades {
  public:
-  explicit Unidades(db::PgConnection& destino) : busca_(destino, pg::qu_BuscaUnd) {}
-  bool Existe(const std::string& sigla) {
-    busca_.Close();
-    busca_.SetParam("VMS_PARSIGLA", sigla);
-    busca_.Open();
-    return !busca_.Eof();
+  explicit Unidades(db::PgConnection& destino) {
+    db::Query q(destino, pg::kSiglasUnidade);
+    for (q.Open(); !q.Eof(); q.Next()) siglas_.insert(q.FieldAt(0).AsString());
   }
-  std::string OuUn(const std::string& sigla) { return Existe(sigla) ? sigla : "un"; }
+  bool Existe(const std::string& sigla) const { return siglas_.contains(sigla); }
+  std::string OuUn(const std::string& sigla) const { return Existe(sigla) ? sigla : "un"; }
 
  private:
-  db::Query busca_;
+  std::unordered_set<std::string> siglas_;
 };
 
 std::string UnidadeFormula(const TipoFormula& t, const db::Value& univol, Unidades& unidades) {
@@ -187,74 +185,112 @@ struct ChaveProduto {
   std::int64_t produto;
 };
 
+// The look-ups of both passes, answered from memory: during a run nothing
+// but this routine writes formulas, items, products or groups, and what it
+// writes is added here as it goes. Where the target would answer with the
+// first row of an unordered query, the first row of a table read in its
+// stored order is kept, which is the row the target returns.
 class BuscasFormula {
  public:
   explicit BuscasFormula(db::PgConnection& destino)
-      : tipo_forma_(destino, pg::kTipoFormaFarmaceutica),
-        por_origem_(destino, pg::kFormulaPorCodigoOrigem),
-        materia_(destino, pg::qu_BuscaProduto),
-        produto_(destino, pg::kProdutoPorCodigo),
-        conta_item_(destino, pg::kContaItemFormula),
-        unidades_(destino) {}
+      : destino_(destino), tipo_forma_(destino, pg::kTipoFormaFarmaceutica), unidades_(destino) {
+    db::Query materias(destino, pg::kCodigosMateriaPrima);
+    for (materias.Open(); !materias.Eof(); materias.Next()) {
+      materias_.insert(materias.FieldAt(0).AsInteger());
+    }
+    db::Query descricoes(destino, pg::kDescricoesFormula);
+    for (descricoes.Open(); !descricoes.Eof(); descricoes.Next()) {
+      descricoes_.insert(descricoes.FieldAt(0).AsString());
+    }
+  }
 
   Unidades& unidades() { return unidades_; }
 
   std::int64_t TipoFormaFarmaceutica(std::int64_t forma) {
-    Reabrir(tipo_forma_, "parcodigoforma", forma);
+    tipo_forma_.Close();
+    tipo_forma_.SetParam("parcodigoforma", forma);
+    tipo_forma_.Open();
     return tipo_forma_.Eof() ? 0 : tipo_forma_.Field("tipoforma").AsInteger();
   }
 
-  std::optional<std::int64_t> FormulaPadraoPorCodigoOrigem(std::int64_t origem) {
-    Reabrir(por_origem_, "vmi_codigoformulapadrao", origem);
-    if (por_origem_.Eof()) return std::nullopt;
-    return por_origem_.Field("codigoformulapadrao").AsInteger();
+  // A target formula already carries the description.
+  bool DescricaoExiste(const std::string& descricao) const {
+    return descricoes_.contains(descricao);
+  }
+  void FormulaGravada(const std::string& descricao) { descricoes_.insert(descricao); }
+
+  // Some product of a raw-material group carries one of the codes.
+  bool AlgumaMateriaPrima(const std::vector<std::int64_t>& codigos) const {
+    for (const auto c : codigos) {
+      if (materias_.contains(c)) return true;
+    }
+    return false;
   }
 
-  bool MateriaPrimaValida(std::int64_t produto, const std::string& unidade, std::int64_t forma) {
-    materia_.Close();
-    materia_.SetParam("vmi_parcodigoproduto", produto);
-    materia_.SetParam("vmi_partipogrupo", 0);
-    materia_.Open();
-    const bool achado = !materia_.Eof();
+  // Read once the headers are written (the item pass writes none).
+  void CarregarParaItens() {
+    db::Query formulas(destino_, pg::kFormulasPorCodigoOrigem);
+    for (formulas.Open(); !formulas.Eof(); formulas.Next()) {
+      if (formulas.FieldAt(0).IsNull()) continue;
+      por_origem_.try_emplace(formulas.FieldAt(0).AsInteger(), formulas.FieldAt(1).AsInteger());
+    }
+    db::Query produtos(destino_, pg::kProdutosEmOrdem);
+    for (produtos.Open(); !produtos.Eof(); produtos.Next()) {
+      produtos_.try_emplace(
+          produtos.FieldAt(1).AsInteger(),
+          ChaveProduto{produtos.FieldAt(0).AsInteger(), produtos.FieldAt(1).AsInteger()});
+    }
+    db::Query itens(destino_, pg::kItensPorCodigoOrigem);
+    for (itens.Open(); !itens.Eof(); itens.Next()) {
+      itens_.insert(Chave(itens.FieldAt(0).AsInteger(), itens.FieldAt(1).AsInteger(),
+                          itens.FieldAt(2).AsInteger()));
+    }
+  }
+
+  std::optional<std::int64_t> FormulaPadraoPorCodigoOrigem(std::int64_t origem) const {
+    const auto it = por_origem_.find(origem);
+    if (it == por_origem_.end()) return std::nullopt;
+    return it->second;
+  }
+
+  bool MateriaPrimaValida(std::int64_t produto, const std::string& unidade,
+                          std::int64_t forma) const {
+    const bool achado = materias_.contains(produto);
     if (forma != 4) return achado;
     return achado && unidades_.Existe(unidade) && unidade != "un";
   }
 
   // The first row the target returns for the code, when both its codes are
   // set.
-  std::optional<ChaveProduto> ProdutoPorCodigo(std::int64_t produto) {
-    Reabrir(produto_, "vmi_cdpro", produto);
-    if (produto_.Eof()) return std::nullopt;
-    const ChaveProduto c{produto_.Field("codigogrupo").AsInteger(),
-                         produto_.Field("codigoproduto").AsInteger()};
-    if (c.grupo == 0 || c.produto == 0) return std::nullopt;
-    return c;
+  std::optional<ChaveProduto> ProdutoPorCodigo(std::int64_t produto) const {
+    const auto it = produtos_.find(produto);
+    if (it == produtos_.end() || it->second.grupo == 0 || it->second.produto == 0) {
+      return std::nullopt;
+    }
+    return it->second;
   }
 
-  bool ExisteItemFormula(std::int64_t origem, std::int64_t produto) {
+  bool ExisteItemFormula(std::int64_t origem, std::int64_t produto) const {
     const auto chave = ProdutoPorCodigo(produto);
-    if (!chave) return false;
-    conta_item_.Close();
-    conta_item_.SetParam("vmi_codigoformulapadrao", origem);
-    conta_item_.SetParam("vmi_codigogrupo", chave->grupo);
-    conta_item_.SetParam("vmi_codigoproduto", chave->produto);
-    conta_item_.Open();
-    return !conta_item_.Eof() && conta_item_.Field("qtde").AsInteger() != 0;
+    return chave && itens_.contains(Chave(origem, chave->grupo, chave->produto));
+  }
+  void ItemGravado(std::int64_t origem, std::int64_t grupo, std::int64_t produto) {
+    itens_.insert(Chave(origem, grupo, produto));
   }
 
  private:
-  static void Reabrir(db::Query& q, const char* parametro, std::int64_t valor) {
-    q.Close();
-    q.SetParam(parametro, valor);
-    q.Open();
+  static std::string Chave(std::int64_t origem, std::int64_t grupo, std::int64_t produto) {
+    return std::to_string(origem) + "/" + std::to_string(grupo) + "/" + std::to_string(produto);
   }
 
+  db::PgConnection& destino_;
   db::Query tipo_forma_;
-  db::Query por_origem_;
-  db::Query materia_;
-  db::Query produto_;
-  db::Query conta_item_;
   Unidades unidades_;
+  std::unordered_set<std::int64_t> materias_;
+  std::unordered_set<std::string> descricoes_;
+  std::unordered_map<std::int64_t, std::int64_t> por_origem_;
+  std::unordered_map<std::int64_t, ChaveProduto> produtos_;
+  std::unordered_set<std::string> itens_;
 };
 
 // ---- Header pass -----------------------------------------------------------
@@ -266,9 +302,7 @@ class PassoCabecalhos {
         t_(t),
         buscas_(buscas),
         cabecalho_(ctx.destino, pg::qu_FormulaPadrao, {pg::us_FormulaPadrao_Insert, "", ""}),
-        duplicada_(ctx.destino, pg::kFormulaPorDescricao),
         materias_(ctx.origem, t.qu_materias),
-        conhecidas_(ctx.destino, pg::qu_ProcuraProduto),
         forma_(ctx.destino, pg::kFormaPorIdOrigem),
         rende_(ctx.destino, pg::kProdutoQueFormulaRende),
         por_descricao_(ctx.destino, pg::qu_BuscaProdutoFinal),
@@ -296,10 +330,7 @@ class PassoCabecalhos {
     for (; !src.Eof();) {
       ctx_.registro_lido = "Fórmula " + src.Field("CDFRM").AsString();
       const std::string descricao = services::Aparar(src.Field("DESCRFRM").AsString());
-      duplicada_.Close();
-      duplicada_.SetParam("vms_descricaoformula", descricao);
-      duplicada_.Open();
-      if (!Vazio(duplicada_)) {
+      if (buscas_.DescricaoExiste(descricao)) {
         src.Next();
         ctx_.ui.AtualizarRegistro(++percorridos);
         continue;
@@ -332,19 +363,15 @@ class PassoCabecalhos {
   // Whether any raw material of the formula lies in a raw-material group of
   // the target (a formula without items has none).
   bool MateriasConhecidas(std::int64_t formula) {
-    std::string codigos = "{";
+    std::vector<std::int64_t> codigos;
     materias_.Close();
     materias_.SetParam("VMI_PARCDFRM", formula);
     for (materias_.Open(); !materias_.Eof(); materias_.Next()) {
       // A null code matches no product.
       if (!materias_.Field("CDPRIN").IsNull())
-        codigos += materias_.Field("CDPRIN").AsString() + ",";
+        codigos.push_back(materias_.Field("CDPRIN").AsInteger());
     }
-    codigos += "0}";
-    conhecidas_.Close();
-    conhecidas_.SetParam("vms_codigos", codigos);
-    conhecidas_.Open();
-    return !conhecidas_.Eof() && conhecidas_.Field("count").AsInteger() != 0;
+    return buscas_.AlgumaMateriaPrima(codigos);
   }
 
   void Gravar(const db::Query& src, std::int64_t codigo, const std::string& descricao) {
@@ -366,6 +393,7 @@ class PassoCabecalhos {
     DefinirPorTipo(buscas_.TipoFormaFarmaceutica(forma), forma, src, unidade);
     DefinirProduto(src, descricao);
     cabecalho_.Post();
+    buscas_.FormulaGravada(descricao);
   }
 
   void DefinirPorTipo(std::int64_t tipo, std::int64_t forma, const db::Query& src,
@@ -424,9 +452,7 @@ class PassoCabecalhos {
   const TipoFormula& t_;
   BuscasFormula& buscas_;
   db::Dataset cabecalho_;
-  db::Query duplicada_;
   db::Query materias_;
-  db::Query conhecidas_;
   db::Query forma_;
   db::Query rende_;
   db::Query por_descricao_;
@@ -459,6 +485,7 @@ class PassoItens {
     item_.SetParam("VMI_PARCODIGOFORMULA", 0);
     item_.Open();
     ctx_.ui.ProcessarEventos();
+    buscas_.CarregarParaItens();
     std::int64_t posicao = 0;
     destino.StartTransaction();
     ctx_.ui.IniciarEtapa(t_.etapa_itens, std::to_string(src.RecordCount()));
@@ -484,7 +511,7 @@ class PassoItens {
           buscas_.MateriaPrimaValida(
               produto, Minusculas(services::Aparar(src.Field("UNIDA").AsString())), forma) &&
           !buscas_.ExisteItemFormula(origem, produto)) {
-        Gravar(src, *formula, forma, produto, posicao);
+        Gravar(src, origem, *formula, forma, produto, posicao);
       }
       src.Next();
       ctx_.ui.AtualizarRegistro(++percorridos);
@@ -505,8 +532,8 @@ class PassoItens {
   }
 
  private:
-  void Gravar(const db::Query& src, std::int64_t formula, std::int64_t forma, std::int64_t produto,
-              std::int64_t posicao) {
+  void Gravar(const db::Query& src, std::int64_t origem, std::int64_t formula, std::int64_t forma,
+              std::int64_t produto, std::int64_t posicao) {
     const std::string unidade = UnidadeItem(t_, src.Field("UNIDA"), buscas_.unidades());
     ctx_.ui.ProcessarEventos();
     ++bloco_;
@@ -516,7 +543,8 @@ class PassoItens {
     item_.Set("FASEITEMFORMULA",
               src.Field("FASE").IsNull() ? std::int64_t{0} : src.Field("FASE").AsInteger());
     item_.Set("CALCULOITEMFORMULA", 0);
-    item_.Set("CODIGOGRUPO", GrupoDoItem(produto));
+    const std::int64_t grupo = GrupoDoItem(produto);
+    item_.Set("CODIGOGRUPO", grupo);
     item_.Set("CODIGOPRODUTO", produto);
     const std::string qsp = services::Aparar(src.Field("INDQSP").AsString());
     if (forma == 1) {
@@ -530,6 +558,7 @@ class PassoItens {
       item_.Set("QUANTIDADEITEMFORMULA", src.Field("QUANT"));
     }
     item_.Post();
+    buscas_.ItemGravado(origem, grupo, produto);
   }
 
   // The group of the item's product, or the one the technician gives.

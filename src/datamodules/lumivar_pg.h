@@ -343,6 +343,8 @@ inline constexpr const char* kDescricoesFormula =
 inline constexpr const char* kFormulasPorCodigoOrigem =
     "select codigoformulapadraofc, codigoformulapadrao from formulapadrao";
 inline constexpr const char* kProdutosEmOrdem = "select codigogrupo, codigoproduto from produto";
+inline constexpr const char* kProdutosComDescricao =
+    "select codigogrupo, codigoproduto, descricaoproduto from produto";
 inline constexpr const char* kItensPorCodigoOrigem =
     "select distinct fp.codigoformulapadraofc, ifp.codigogrupo, ifp.codigoproduto\n"
     "from itemformulapadrao ifp, formulapadrao fp\n"

@@ -301,6 +301,7 @@ class PassoCabecalhos {
       : ctx_(ctx),
         t_(t),
         buscas_(buscas),
+        produtos_(ctx.destino),
         cabecalho_(ctx.destino, pg::qu_FormulaPadrao, {pg::us_FormulaPadrao_Insert, "", ""}),
         materias_(ctx.origem, t.qu_materias),
         forma_(ctx.destino, pg::kFormaPorIdOrigem),
@@ -425,32 +426,78 @@ class PassoCabecalhos {
   // The product the formula yields: by its code, else by the formula's
   // description (that product is then calculated as a semi-finished one).
   void DefinirProduto(const db::Query& src, const std::string& descricao) {
-    rende_.Close();
-    rende_.SetParam("vmi_codigoproduto",
-                    src.Field("CDSAC").IsNull() ? std::int64_t{0} : src.Field("CDSAC").AsInteger());
-    rende_.Open();
-    if (!rende_.Eof()) {
-      cabecalho_.Set("CODIGOGRUPO", rende_.Field("codigogrupo").AsInteger());
-      cabecalho_.Set("CODIGOPRODUTO", rende_.Field("codigoproduto").AsInteger());
+    const std::int64_t codigo =
+        src.Field("CDSAC").IsNull() ? std::int64_t{0} : src.Field("CDSAC").AsInteger();
+    auto achado = produtos_.Unico(produtos_.por_codigo, codigo);
+    if (!achado) achado = Primeiro(rende_, "vmi_codigoproduto", db::Value(codigo));
+    if (*achado) {
+      cabecalho_.Set("CODIGOGRUPO", (*achado)->grupo);
+      cabecalho_.Set("CODIGOPRODUTO", (*achado)->produto);
       return;
     }
-    por_descricao_.Close();
-    por_descricao_.SetParam("vms_pardescricaoproduto", descricao);
-    por_descricao_.Open();
-    if (por_descricao_.Eof()) return;
-    const std::int64_t grupo = por_descricao_.Field("codigogrupo").AsInteger();
-    const std::int64_t produto = por_descricao_.Field("codigoproduto").AsInteger();
-    calculo_.SetParam("par_codigogrupo", grupo);
-    calculo_.SetParam("par_codigoproduto", produto);
+    achado = produtos_.Unico(produtos_.por_descricao, descricao);
+    if (!achado) achado = Primeiro(por_descricao_, "vms_pardescricaoproduto", db::Value(descricao));
+    if (!*achado) return;
+    const ChaveProduto chave = **achado;
+    calculo_.SetParam("par_codigogrupo", chave.grupo);
+    calculo_.SetParam("par_codigoproduto", chave.produto);
     calculo_.ExecSql();
     commit_.ExecSql();
-    cabecalho_.Set("CODIGOGRUPO", grupo);
-    cabecalho_.Set("CODIGOPRODUTO", produto);
+    cabecalho_.Set("CODIGOGRUPO", chave.grupo);
+    cabecalho_.Set("CODIGOPRODUTO", chave.produto);
   }
+
+  // The first row of a look-up by the target, as the product key; empty
+  // when it finds none.
+  static std::optional<std::optional<ChaveProduto>> Primeiro(db::Query& q, const char* parametro,
+                                                             db::Value valor) {
+    q.Close();
+    q.SetParam(parametro, std::move(valor));
+    q.Open();
+    if (q.Eof()) return std::optional<ChaveProduto>{};
+    return std::optional<ChaveProduto>{
+        ChaveProduto{q.Field("codigogrupo").AsInteger(), q.Field("codigoproduto").AsInteger()}};
+  }
+
+  // Products by code and by description, read once (the pass changes no
+  // code or description). A key that only one product carries is answered
+  // here; the order among several is the target's, so those are asked.
+  struct Produtos {
+    template <typename Chave>
+    struct Contagem {
+      ChaveProduto primeiro;
+      int quantos = 0;
+    };
+    std::unordered_map<std::int64_t, Contagem<std::int64_t>> por_codigo;
+    std::unordered_map<std::string, Contagem<std::string>> por_descricao;
+
+    explicit Produtos(db::PgConnection& destino) {
+      db::Query q(destino, pg::kProdutosComDescricao);
+      for (q.Open(); !q.Eof(); q.Next()) {
+        const ChaveProduto c{q.FieldAt(0).AsInteger(), q.FieldAt(1).AsInteger()};
+        Contar(por_codigo[c.produto], c);
+        if (!q.FieldAt(2).IsNull()) Contar(por_descricao[q.FieldAt(2).AsString()], c);
+      }
+    }
+    template <typename C>
+    static void Contar(C& contagem, const ChaveProduto& c) {
+      if (contagem.quantos++ == 0) contagem.primeiro = c;
+    }
+    // Answered: the one product, or none; not answered (nullopt) when
+    // several products carry the key.
+    template <typename Mapa, typename Chave>
+    static std::optional<std::optional<ChaveProduto>> Unico(const Mapa& mapa, const Chave& chave) {
+      const auto it = mapa.find(chave);
+      if (it == mapa.end()) return std::optional<ChaveProduto>{};
+      if (it->second.quantos == 1) return std::optional<ChaveProduto>{it->second.primeiro};
+      return std::nullopt;
+    }
+  };
 
   run::ContextoExecucao& ctx_;
   const TipoFormula& t_;
   BuscasFormula& buscas_;
+  Produtos produtos_;
   db::Dataset cabecalho_;
   db::Query materias_;
   db::Query forma_;

@@ -318,15 +318,16 @@ class PassoCabecalhos {
     formas_migradas_ = !coluna.Eof();
   }
 
-  // Returns the source formulas walked, written or not.
-  std::int64_t Percorrer(db::Query& src, std::int64_t total, bool& iniciou) {
+  // Returns the source formulas walked, written or not. `bloco` is the
+  // routine's one block counter, which the item pass takes over.
+  std::int64_t Percorrer(db::Query& src, std::int64_t total, bool& iniciou, std::int64_t& bloco) {
     auto& destino = ctx_.destino;
     std::int64_t codigo =
         services::ProximoCodigo(destino, ctx_.ui, "FORMULAPADRAO", "CODIGOFORMULAPADRAO");
     ctx_.ui.IniciarEtapa(t_.etapa_cabecalhos, std::to_string(total));
     destino.StartTransaction();
     iniciou = true;
-    std::int64_t bloco = 1;
+    bloco = 1;
     std::int64_t percorridos = 0;
     for (; !src.Eof();) {
       ctx_.registro_lido = "Fórmula " + src.Field("CDFRM").AsString();
@@ -520,9 +521,10 @@ class PassoItens {
         forma_(ctx.destino, pg::kFormaDaFormula),
         commit_(ctx.destino, pg::qu_Commit) {}
 
-  // Rows written since the last commit point, plus one; the routine's end
-  // makes them durable whatever happened.
-  std::int64_t bloco() const { return bloco_; }
+  // The routine's block counter: rows written since the last commit point,
+  // plus one. Above 0, the routine's end makes them durable whatever
+  // happened.
+  std::int64_t& bloco() { return bloco_; }
 
   void Percorrer() {
     auto& destino = ctx_.destino;
@@ -641,11 +643,11 @@ void Migrar(run::ContextoExecucao& ctx, const TipoFormula& t) {
   ExecutarRotina(ctx, {t.nome_log, t.mensagem_erro}, [&](bool& iniciou) {
     BuscasFormula buscas(destino);
     PassoItens itens(ctx, t, buscas);
-    // Whatever happens, the items written so far are kept.
+    // Whatever happens, the rows written so far are kept.
     try {
       const std::int64_t total = src.RecordCount();
       PassoCabecalhos cabecalhos(ctx, t, buscas);
-      const std::int64_t percorridos = cabecalhos.Percorrer(src, total, iniciou);
+      const std::int64_t percorridos = cabecalhos.Percorrer(src, total, iniciou, itens.bloco());
       itens.Percorrer();
       ctx.ui.ConcluirEtapa();
       const std::int64_t maior =

@@ -256,3 +256,50 @@ TEST_F(FormulaOficinalConjugadaTest, TheSharedCodeSixAsksBeforeTheSecondAndThird
 }
 
 }  // namespace
+
+namespace {
+
+// Item 2 of formula 8 is a product of group 0: the target gives no group
+// for it, so the technician is asked.
+const std::string kGrupoPerguntado = kTabelas + R"(
+INSERT INTO T_FORMULA (NR_FORMULA, DS_FORMULA, TP_UNIDADE, QT_RECIPIENTE, ID_FORMA_FARMACEUTICA)
+  VALUES (8, 'Com Grupo Zero', 'G', 10, 'L');
+INSERT INTO T_FORMULA_MATERIA_PRIMA VALUES (8, 1, 10, 'GRAMA', 1, 0, 'N', NULL);
+INSERT INTO T_FORMULA_MATERIA_PRIMA VALUES (8, 2, 13, 'GRAMA', 2, 0, 'N', NULL);
+)";
+
+class FormulaGrupoDoItemTest : public FormulaPadraoTest {
+ protected:
+  FormulaGrupoDoItemTest() : FormulaPadraoTest(kGrupoPerguntado) {
+    amb_.target().Exec(
+        "INSERT INTO grupo (codigogrupo, descricaogrupo, tipogrupo) VALUES (0, 'ZERO', 0);"
+        "INSERT INTO produto (codigogrupo, codigoproduto, descricaoproduto) VALUES "
+        "(0, 13, 'Sem grupo')");
+  }
+};
+
+// Unanswered, the routine fails quoting the prompt and keeps the rows
+// written before; answered (a text that is no number asks again), the item
+// takes the group given.
+TEST_F(FormulaGrupoDoItemTest, TheItemGroupIsAskedForWhenTheTargetHasNone) {
+  migrations::MigrarFormulaPadrao(amb_.ctx());
+  ASSERT_EQ(amb_.ui().mensagens.size(), 1u);
+  EXPECT_NE(amb_.ui().mensagens[0].find(
+                "Erro ao importar formula padrao!\r"
+                "no input prepared for: Referência para o grupo do produto 13 não localizado no "
+                "kalendrium!\r\nInforme um código de grupo para o produto 13 para continuar. "
+                "Ex.(1, 9, 15)"),
+            std::string::npos)
+      << amb_.ui().mensagens[0];
+  EXPECT_EQ(amb_.LinhasLog()[1], "Erro ao executar");
+  EXPECT_EQ(Itens(), "1;1;1;10;1;g;1;0");
+
+  amb_.ui().mensagens.clear();
+  amb_.ui().entradas = {"abc", "9"};
+  migrations::MigrarFormulaPadrao(amb_.ctx());
+  EXPECT_TRUE(amb_.ui().mensagens.empty()) << amb_.ui().mensagens[0];
+  EXPECT_TRUE(amb_.ui().entradas.empty());
+  EXPECT_EQ(Itens(), "1;1;1;10;1;g;1;0 | 1;2;9;13;2;g;1;0");
+}
+
+}  // namespace

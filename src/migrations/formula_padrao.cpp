@@ -302,7 +302,8 @@ class PassoCabecalhos {
         t_(t),
         buscas_(buscas),
         produtos_(ctx.destino),
-        cabecalho_(ctx.destino, pg::qu_FormulaPadrao, {pg::us_FormulaPadrao_Insert, "", ""}),
+        cabecalho_(ctx.destino, pg::qu_FormulaPadrao, {pg::us_FormulaPadrao_Insert, "", ""},
+                   /*cached_updates=*/true),
         materias_(ctx.origem, t.qu_materias),
         forma_(ctx.destino, pg::kFormaPorIdOrigem),
         rende_(ctx.destino, pg::kProdutoQueFormulaRende),
@@ -354,9 +355,17 @@ class PassoCabecalhos {
     return percorridos;
   }
 
+  // Sends the headers held since the last commit point (a refused one is
+  // replayed row by row, so its own error is raised after the rows before
+  // it); a header still being built is dropped.
+  void Enviar() {
+    cabecalho_.Cancel();
+    cabecalho_.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+  }
+
  private:
   void Confirmar() {
-    cabecalho_.ApplyUpdates();
+    Enviar();
     commit_.ExecSql();
     cabecalho_.Close();
     cabecalho_.Open();
@@ -443,6 +452,8 @@ class PassoCabecalhos {
     calculo_.SetParam("par_codigogrupo", chave.grupo);
     calculo_.SetParam("par_codigoproduto", chave.produto);
     calculo_.ExecSql();
+    // The commit point makes the headers held so far durable with it.
+    cabecalho_.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
     commit_.ExecSql();
     cabecalho_.Set("CODIGOGRUPO", chave.grupo);
     cabecalho_.Set("CODIGOPRODUTO", chave.produto);
@@ -517,7 +528,8 @@ class PassoItens {
       : ctx_(ctx),
         t_(t),
         buscas_(buscas),
-        item_(ctx.destino, pg::qu_ItemFormulaPadrao, {pg::us_ItemFormulaPadrao_Insert, "", ""}),
+        item_(ctx.destino, pg::qu_ItemFormulaPadrao, {pg::us_ItemFormulaPadrao_Insert, "", ""},
+              /*cached_updates=*/true),
         forma_(ctx.destino, pg::kFormaDaFormula),
         commit_(ctx.destino, pg::qu_Commit) {}
 
@@ -569,11 +581,20 @@ class PassoItens {
         bloco_ = 0;
       }
     }
+    Enviar();
     services::Confirmar(destino);
+  }
+
+  // Sends the items held since the last commit point; an item still being
+  // built is dropped.
+  void Enviar() {
+    item_.Cancel();
+    item_.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
   }
 
   // Makes what the pass wrote durable (its last commit point).
   void ConfirmarBloco() {
+    Enviar();
     commit_.ExecSql();
     item_.Close();
     item_.SetParam("VMI_PARCODIGOFORMULA", -1);
@@ -643,10 +664,10 @@ void Migrar(run::ContextoExecucao& ctx, const TipoFormula& t) {
   ExecutarRotina(ctx, {t.nome_log, t.mensagem_erro}, [&](bool& iniciou) {
     BuscasFormula buscas(destino);
     PassoItens itens(ctx, t, buscas);
+    PassoCabecalhos cabecalhos(ctx, t, buscas);
     // Whatever happens, the rows written so far are kept.
     try {
       const std::int64_t total = src.RecordCount();
-      PassoCabecalhos cabecalhos(ctx, t, buscas);
       const std::int64_t percorridos = cabecalhos.Percorrer(src, total, iniciou, itens.bloco());
       itens.Percorrer();
       ctx.ui.ConcluirEtapa();
@@ -658,6 +679,7 @@ void Migrar(run::ContextoExecucao& ctx, const TipoFormula& t) {
       ctx.controle.MarcarImportado(kCodigoMigracao);
     } catch (...) {
       try {
+        cabecalhos.Enviar();
         if (itens.bloco() > 0) itens.ConfirmarBloco();
       } catch (const std::exception&) {
         // The failure that ended the passes is the one reported.

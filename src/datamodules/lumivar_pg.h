@@ -341,7 +341,9 @@ inline constexpr const char* kCodigosMateriaPrima =
 inline constexpr const char* kDescricoesFormula =
     "select distinct descricaoformulapadrao from data.formulapadrao";
 inline constexpr const char* kFormulasPorCodigoOrigem =
-    "select codigoformulapadraofc, codigoformulapadrao from formulapadrao";
+    "select codigoformulapadraofc, codigoformulapadrao, codigoforma from formulapadrao";
+inline constexpr const char* kTipoDasFormas =
+    "select codigoforma, tipoforma from formafarmaceutica";
 inline constexpr const char* kProdutosEmOrdem = "select codigogrupo, codigoproduto from produto";
 inline constexpr const char* kProdutosComDescricao =
     "select codigogrupo, codigoproduto, descricaoproduto from produto";
@@ -356,8 +358,6 @@ inline constexpr const char* kColunaIdForma =
 inline constexpr const char* kFormaPorIdOrigem =
     "select codigoforma, tipoforma, usoforma from formafarmaceutica where id_forma_farmaceutica "
     "=:vmi_id_forma_farmaceutica";
-inline constexpr const char* kTipoFormaFarmaceutica =
-    "select ff.tipoforma from data.formafarmaceutica ff where ff.codigoforma = :parcodigoforma";
 inline constexpr const char* kProdutoQueFormulaRende =
     "select codigogrupo, codigoproduto from produto \nwhere codigoproduto =:vmi_codigoproduto ";
 inline constexpr const char* qu_BuscaProdutoFinal =
@@ -366,7 +366,5 @@ inline constexpr const char* qu_BuscaProdutoFinal =
 inline constexpr const char* kProdutoCalculoSemiAcabado =
     "update produto set calculoproduto=2\nwhere codigogrupo=:par_codigogrupo\n"
     "and codigoproduto=:par_codigoproduto";
-inline constexpr const char* kFormaDaFormula =
-    "select codigoforma from formulapadrao where codigoformulapadrao = :VMI_PARCODIGOFORMULA";
 
 }  // namespace datamodules::lumivar_pg

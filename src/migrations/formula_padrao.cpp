@@ -192,8 +192,12 @@ struct ChaveProduto {
 // stored order is kept, which is the row the target returns.
 class BuscasFormula {
  public:
-  explicit BuscasFormula(db::PgConnection& destino)
-      : destino_(destino), tipo_forma_(destino, pg::kTipoFormaFarmaceutica), unidades_(destino) {
+  explicit BuscasFormula(db::PgConnection& destino) : destino_(destino), unidades_(destino) {
+    db::Query formas(destino, pg::kTipoDasFormas);
+    for (formas.Open(); !formas.Eof(); formas.Next()) {
+      tipos_forma_[formas.FieldAt(0).AsInteger()] =
+          formas.FieldAt(1).IsNull() ? 0 : formas.FieldAt(1).AsInteger();
+    }
     db::Query materias(destino, pg::kCodigosMateriaPrima);
     for (materias.Open(); !materias.Eof(); materias.Next()) {
       materias_.insert(materias.FieldAt(0).AsInteger());
@@ -206,11 +210,10 @@ class BuscasFormula {
 
   Unidades& unidades() { return unidades_; }
 
-  std::int64_t TipoFormaFarmaceutica(std::int64_t forma) {
-    tipo_forma_.Close();
-    tipo_forma_.SetParam("parcodigoforma", forma);
-    tipo_forma_.Open();
-    return tipo_forma_.Eof() ? 0 : tipo_forma_.Field("tipoforma").AsInteger();
+  // The form's type, 0 when the form does not exist.
+  std::int64_t TipoFormaFarmaceutica(std::int64_t forma) const {
+    const auto it = tipos_forma_.find(forma);
+    return it == tipos_forma_.end() ? 0 : it->second;
   }
 
   // A target formula already carries the description.
@@ -231,6 +234,7 @@ class BuscasFormula {
   void CarregarParaItens() {
     db::Query formulas(destino_, pg::kFormulasPorCodigoOrigem);
     for (formulas.Open(); !formulas.Eof(); formulas.Next()) {
+      forma_da_formula_[formulas.FieldAt(1).AsInteger()] = formulas.FieldAt(2).AsInteger();
       if (formulas.FieldAt(0).IsNull()) continue;
       por_origem_.try_emplace(formulas.FieldAt(0).AsInteger(), formulas.FieldAt(1).AsInteger());
     }
@@ -245,6 +249,12 @@ class BuscasFormula {
       itens_.insert(Chave(itens.FieldAt(0).AsInteger(), itens.FieldAt(1).AsInteger(),
                           itens.FieldAt(2).AsInteger()));
     }
+  }
+
+  // The form of a target formula, 0 when there is none.
+  std::int64_t FormaDaFormula(std::int64_t formula) const {
+    const auto it = forma_da_formula_.find(formula);
+    return it == forma_da_formula_.end() ? 0 : it->second;
   }
 
   std::optional<std::int64_t> FormulaPadraoPorCodigoOrigem(std::int64_t origem) const {
@@ -284,8 +294,9 @@ class BuscasFormula {
   }
 
   db::PgConnection& destino_;
-  db::Query tipo_forma_;
   Unidades unidades_;
+  std::unordered_map<std::int64_t, std::int64_t> tipos_forma_;
+  std::unordered_map<std::int64_t, std::int64_t> forma_da_formula_;
   std::unordered_set<std::int64_t> materias_;
   std::unordered_set<std::string> descricoes_;
   std::unordered_map<std::int64_t, std::int64_t> por_origem_;
@@ -530,7 +541,6 @@ class PassoItens {
         buscas_(buscas),
         item_(ctx.destino, pg::qu_ItemFormulaPadrao, {pg::us_ItemFormulaPadrao_Insert, "", ""},
               /*cached_updates=*/true),
-        forma_(ctx.destino, pg::kFormaDaFormula),
         commit_(ctx.destino, pg::qu_Commit) {}
 
   // The routine's block counter: rows written since the last commit point,
@@ -560,10 +570,7 @@ class PassoItens {
           "Item da fórmula " + std::to_string(origem) + ", produto " + std::to_string(produto);
       const auto formula = buscas_.FormulaPadraoPorCodigoOrigem(origem);
       if (formula && formula != ultima) {
-        forma_.Close();
-        forma_.SetParam("VMI_PARCODIGOFORMULA", *formula);
-        forma_.Open();
-        forma = forma_.Eof() ? 0 : forma_.Field("codigoforma").AsInteger();
+        forma = buscas_.FormaDaFormula(*formula);
         ultima = formula;
       }
       ++posicao;
@@ -648,7 +655,6 @@ class PassoItens {
   const TipoFormula& t_;
   BuscasFormula& buscas_;
   db::Dataset item_;
-  db::Query forma_;
   db::Query commit_;
   std::int64_t bloco_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "migrations/acerto_produto.h"
 
-#include <charconv>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,11 +49,7 @@ void Gravar(db::PgConnection& destino, db::Query& update, const ChaveProduto& ch
 
 // The group typed in the window; 0 (all groups) when it is not a number.
 std::int64_t FiltroGrupo(const run::ParametrosExecucao& parametros) {
-  const std::string texto = services::Aparar(parametros.Campo(kCampoGrupo));
-  std::int64_t grupo = 0;
-  auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), grupo);
-  if (erro != std::errc() || fim != texto.data() + texto.size()) return 0;
-  return grupo;
+  return services::LerInteiro(parametros.Campo(kCampoGrupo)).value_or(0);
 }
 
 // A source price rounded to 5 places; 0 when it cannot be read or rounded or

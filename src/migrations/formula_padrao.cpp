@@ -1,6 +1,5 @@
 #include "migrations/formula_padrao.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -18,6 +17,7 @@
 #include "run/log_migracao.h"
 #include "services/codigos.h"
 #include "services/texto.h"
+#include "services/texto_ascii.h"
 
 namespace migrations {
 namespace pg = datamodules::lumivar_pg;
@@ -66,22 +66,6 @@ constexpr TipoFormula kConjugada{origem::qu_DadosFormulaPadraoConjugada,
                                  "",
                                  true};
 
-std::optional<std::int64_t> Inteiro(const std::string& texto) {
-  const std::string t = services::Aparar(texto);
-  std::int64_t v = 0;
-  auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (t.empty() || erro != std::errc() || fim != t.data() + t.size()) return std::nullopt;
-  return v;
-}
-
-// ASCII lower case, as codes and units are compared.
-std::string Minusculas(std::string texto) {
-  for (char& c : texto) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return texto;
-}
-
 // ---- Group checks ----------------------------------------------------------
 
 struct VerificacaoGrupo {
@@ -116,7 +100,8 @@ bool GrupoValido(db::PgConnection& destino, const char* teste, std::optional<std
 // written depends on it.
 void VerificarGrupos(run::ContextoExecucao& ctx) {
   for (const auto& v : kVerificacoes) {
-    if (GrupoValido(ctx.destino, v.teste, Inteiro(ctx.parametros.Campo(v.campo)))) continue;
+    if (GrupoValido(ctx.destino, v.teste, services::LerInteiro(ctx.parametros.Campo(v.campo))))
+      continue;
     std::string lista;
     db::Query q(ctx.destino, v.lista);
     for (q.Open(); !q.Eof(); q.Next()) {
@@ -124,7 +109,8 @@ void VerificarGrupos(run::ContextoExecucao& ctx) {
           q.Field("codigogrupo").AsString() + " " + q.Field("descricaogrupo").AsString() + "\r\n";
     }
     for (;;) {
-      const auto resposta = Inteiro(ctx.ui.Entrada(kTituloGrupo, v.prompt + lista, ""));
+      const auto resposta =
+          services::LerInteiro(ctx.ui.Entrada(kTituloGrupo, v.prompt + lista, ""));
       if (GrupoValido(ctx.destino, v.teste, resposta.value_or(-1))) break;
     }
   }
@@ -166,7 +152,7 @@ std::string UnidadeFormula(const TipoFormula& t, const db::Value& univol, Unidad
             ? "ml"
             : TraduzirUnidade(db::UpperAscii(services::Aparar(univol.AsString())), true);
   } else {
-    u = services::Aparar(Minusculas(services::Aparar(univol.AsString())));
+    u = services::Aparar(services::LowerAscii(services::Aparar(univol.AsString())));
     if (u.empty()) u = "g";
   }
   return unidades.OuUn(u);
@@ -577,7 +563,8 @@ class PassoItens {
       const bool componente = services::Aparar(src.Field("TPCMP").AsString()) == "C";
       if (formula && componente &&
           buscas_.MateriaPrimaValida(
-              produto, Minusculas(services::Aparar(src.Field("UNIDA").AsString())), forma) &&
+              produto, services::LowerAscii(services::Aparar(src.Field("UNIDA").AsString())),
+              forma) &&
           !buscas_.ExisteItemFormula(origem, produto)) {
         Gravar(src, origem, *formula, forma, produto, posicao);
       }
@@ -646,7 +633,8 @@ class PassoItens {
         "Referência para o grupo do produto " + codigo + " não localizado no kalendrium!" + "\r\n" +
         "Informe um código de grupo para o produto " + codigo + " para continuar. Ex.(1, 9, 15)";
     for (;;) {
-      const std::int64_t grupo = Inteiro(ctx_.ui.Entrada(kTituloGrupo, prompt, "")).value_or(-1);
+      const std::int64_t grupo =
+          services::LerInteiro(ctx_.ui.Entrada(kTituloGrupo, prompt, "")).value_or(-1);
       if (grupo != -1) return grupo;
     }
   }

@@ -11,18 +11,12 @@
 #include "db/error.h"
 #include "services/numeros.h"
 #include "services/texto.h"
+#include "services/texto_ascii.h"
 
 namespace migrations::produto {
 namespace {
 
 constexpr double kPrecoMaximo = 1E23;
-
-std::string MinusculasAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return s;
-}
 
 std::string MaiusculasAscii(std::string s) {
   for (char& c : s) {
@@ -110,7 +104,7 @@ std::string FormatarNumero(double valor, char separador) {
 }
 
 std::string UnidadeOrigem(std::string_view unida) {
-  return MinusculasAscii(services::Aparar(unida));
+  return services::LowerAscii(services::Aparar(unida));
 }
 
 Unidades RegraUnidades(std::string_view unida, bool unidade_conhecida, std::string_view unidm,
@@ -124,7 +118,7 @@ Unidades RegraUnidades(std::string_view unida, bool unidade_conhecida, std::stri
   const std::string origem = UnidadeOrigem(unida);
   const std::string prescricao = services::Aparar(unidm);
   if (!prescricao.empty() && prescricao != "%" && domax != 0) {
-    u.sigla = MinusculasAscii(prescricao);
+    u.sigla = services::LowerAscii(prescricao);
     u.dose_maxima = domax;
   } else if (!origem.empty()) {
     u.sigla = origem;

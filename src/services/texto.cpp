@@ -1,5 +1,7 @@
 #include "services/texto.h"
 
+#include <charconv>
+
 #include <algorithm>
 
 #include "db/encoding.h"
@@ -86,6 +88,14 @@ std::string AnsiToUtf8(const std::string& texto) {
   // target session. Converting it again would double-encode every accented
   // letter ("ç" would become "Ã§"), so the text is returned as it is.
   return texto;
+}
+
+std::optional<std::int64_t> LerInteiro(std::string_view texto) {
+  const std::string t = Aparar(texto);
+  std::int64_t v = 0;
+  auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || erro != std::errc() || fim != t.data() + t.size()) return std::nullopt;
+  return v;
 }
 
 }  // namespace services

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 // Text services of the migrations: the target's own cleaning function,
 // called in its two ways, the platform's trim, and the code-page
 // conversion of the supplier observation.
@@ -13,6 +15,9 @@ namespace services {
 // U+0020: blanks, tabs, line breaks and other control characters), as the
 // routines mean by "trimmed".
 std::string Aparar(std::string_view texto);
+
+// The whole text, trimmed, as a decimal integer; nullopt when it is not one.
+std::optional<std::int64_t> LerInteiro(std::string_view texto);
 
 // The text as the target receives it through the session's code page:
 // characters Windows-1252 cannot hold, and NUL, arrive as "?". Two texts

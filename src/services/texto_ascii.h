@@ -12,6 +12,14 @@ inline std::string TrimAscii(std::string_view s) {
   return std::string(s.substr(b, e - b + 1));
 }
 
+inline std::string LowerAscii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return r;
+}
+
 inline char UpperAsciiChar(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }

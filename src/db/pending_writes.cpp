@@ -5,12 +5,6 @@
 #include "db/named_params.h"
 
 namespace db {
-namespace {
-
-constexpr std::chrono::milliseconds kLockWait{250};
-
-}  // namespace
-
 bool IsLockConflict(const Error& e) {
   // PostgreSQL reports a lock it could not take in time as 55P03 and a
   // deadlock as 40P01; other servers say "lock conflict".
@@ -61,7 +55,7 @@ void PendingWrites::Apply() {
                        " times; nothing of them was written");
       }
       connection_.NotifyLockWait(attempt + 1);
-      std::this_thread::sleep_for(kLockWait);
+      std::this_thread::sleep_for(PgConnection::kLockWait);
     }
   }
 }

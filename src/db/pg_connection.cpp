@@ -47,7 +47,6 @@ enum : Oid {
 };
 
 constexpr std::size_t kPipelineChunk = 1000;
-constexpr std::chrono::milliseconds kLockWait{250};
 
 // The savepoint that marks a work unit's last commit point.
 constexpr const char* kPointRelease = "RELEASE SAVEPOINT projetoimp_ponto";

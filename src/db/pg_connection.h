@@ -3,6 +3,7 @@
 // at this boundary, statements prepared once per connection and text, the
 // nested transaction depth, and batches sent in one round trip.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,6 +79,7 @@ class PgConnection final : public Connection {
     if (lock_wait_hook_) lock_wait_hook_(attempt);
   }
   static constexpr int kLockRetries = 40;
+  static constexpr std::chrono::milliseconds kLockWait{250};
   // Lock wait of one statement when the session sets none (lock_timeout 0).
   static constexpr const char* kDefaultLockTimeout = "2s";
 

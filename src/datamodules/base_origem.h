@@ -235,6 +235,14 @@ inline constexpr const char* qu_ItemFormulaFC =
     "SELECT CAST(CD_MATERIA_PRIMA AS INTEGER) AS CDPRIN\n"
     "  FROM T_FORMULA_MATERIA_PRIMA\n"
     " WHERE NR_FORMULA = :VMI_PARCDFRM";
+// The raw-material codes of every formula at once, read as the lists of
+// one formula are (a code that does not fit an integer is kept whole, so
+// the formula holding it can still be asked on its own).
+inline constexpr const char* kMateriasDasFormulasFC =
+    "SELECT CAST(NR_FORMULA AS INTEGER) AS CDFRM,\n"
+    "       CAST(CD_MATERIA_PRIMA AS BIGINT) AS CDPRIN\n"
+    "  FROM T_FORMULA_MATERIA_PRIMA\n"
+    " WHERE NR_FORMULA IS NOT NULL";
 inline constexpr const char* qu_DadosItemFormulaPadrao =
     "SELECT CAST(ifp.NR_FORMULA AS INTEGER) AS CDFRM,\n"
     "       CAST(ifp.CD_MATERIA_PRIMA AS INTEGER) AS CDPRIN,\n"
@@ -287,6 +295,17 @@ inline constexpr const char* qu_ItemFormulaFCConjugada =
     "SELECT CAST(CD_PRODUTO_CONJUGADO AS INTEGER) AS CDPRIN\n"
     "  FROM T_PRODUTO_CONJUGADO\n"
     " WHERE CD_PRODUTO = :VMI_PARCDFRM AND TP_UNIDADE <> 'UNITARIO'\n"
+    "   AND CD_PRODUTO_CONJUGADO < 10000000000";
+inline constexpr const char* kMateriasDasFormulasFCOficinais =
+    "SELECT CAST(CD_PRODUTO AS INTEGER) AS CDFRM,\n"
+    "       CAST(CD_MATERIA_PRIMA AS BIGINT) AS CDPRIN\n"
+    "  FROM T_PRODUTO_FORMULA\n"
+    " WHERE CD_PRODUTO IS NOT NULL AND CD_MATERIA_PRIMA < 10000000000";
+inline constexpr const char* kMateriasDasFormulasFCConjugada =
+    "SELECT CAST(CD_PRODUTO AS INTEGER) AS CDFRM,\n"
+    "       CAST(CD_PRODUTO_CONJUGADO AS BIGINT) AS CDPRIN\n"
+    "  FROM T_PRODUTO_CONJUGADO\n"
+    " WHERE CD_PRODUTO IS NOT NULL AND TP_UNIDADE <> 'UNITARIO'\n"
     "   AND CD_PRODUTO_CONJUGADO < 10000000000";
 inline constexpr const char* qu_DadosItemFormulaPadraoOficinais =
     "SELECT CAST(fp.CD_PRODUTO AS INTEGER) AS CDFRM,\n"

@@ -358,6 +358,9 @@ inline constexpr const char* kColunaIdForma =
 inline constexpr const char* kFormaPorIdOrigem =
     "select codigoforma, tipoforma, usoforma from formafarmaceutica where id_forma_farmaceutica "
     "=:vmi_id_forma_farmaceutica";
+inline constexpr const char* kFormasPorIdOrigem =
+    "select id_forma_farmaceutica, codigoforma from formafarmaceutica\n"
+    "where id_forma_farmaceutica is not null";
 inline constexpr const char* kProdutoQueFormulaRende =
     "select codigogrupo, codigoproduto from produto \nwhere codigoproduto =:vmi_codigoproduto ";
 inline constexpr const char* qu_BuscaProdutoFinal =

@@ -1,5 +1,7 @@
 #include "migrations/formula_padrao.h"
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -34,7 +36,8 @@ constexpr const char* kTituloGrupo = "Grupo";
 // What sets the three kinds of formulas apart.
 struct TipoFormula {
   const char* qu_cabecalhos;
-  const char* qu_materias;  // the raw-material codes of one formula
+  const char* qu_materias;        // the raw-material codes of one formula
+  const char* materias_de_todas;  // the same lists, of every formula at once
   const char* qu_itens;
   const char* etapa_cabecalhos;
   const char* etapa_itens;
@@ -45,20 +48,30 @@ struct TipoFormula {
   bool oficinal;
 };
 
-constexpr TipoFormula kPadrao{origem::qu_DadosFormulaPadrao,        origem::qu_ItemFormulaFC,
-                              origem::qu_DadosItemFormulaPadrao,    "Importar Formula Padrao",
-                              "Importar Itens Formula Padrao",      "Migrar Formula Padrao",
-                              "Erro ao importar formula padrao!\r", false};
+constexpr TipoFormula kPadrao{origem::qu_DadosFormulaPadrao,
+                              origem::qu_ItemFormulaFC,
+                              origem::kMateriasDasFormulasFC,
+                              origem::qu_DadosItemFormulaPadrao,
+                              "Importar Formula Padrao",
+                              "Importar Itens Formula Padrao",
+                              "Migrar Formula Padrao",
+                              "Erro ao importar formula padrao!\r",
+                              false};
 
-constexpr TipoFormula kOficinais{
-    origem::qu_DadosFormulaPadraoOficinais,        origem::qu_ItemFormulaFCOficinais,
-    origem::qu_DadosItemFormulaPadraoOficinais,    "Importar Formula Padrao Oficinal",
-    "Importar Itens Formula Padrao Oficinal",      "Migrar Formula Padrao Oficinal",
-    "Erro ao importar formula padrao oficinal!\r", true};
+constexpr TipoFormula kOficinais{origem::qu_DadosFormulaPadraoOficinais,
+                                 origem::qu_ItemFormulaFCOficinais,
+                                 origem::kMateriasDasFormulasFCOficinais,
+                                 origem::qu_DadosItemFormulaPadraoOficinais,
+                                 "Importar Formula Padrao Oficinal",
+                                 "Importar Itens Formula Padrao Oficinal",
+                                 "Migrar Formula Padrao Oficinal",
+                                 "Erro ao importar formula padrao oficinal!\r",
+                                 true};
 
 // Its error box shows the error's own text alone.
 constexpr TipoFormula kConjugada{origem::qu_DadosFormulaPadraoConjugada,
                                  origem::qu_ItemFormulaFCConjugada,
+                                 origem::kMateriasDasFormulasFCConjugada,
                                  origem::qu_DadosItemFormulaPadraoConjugada,
                                  "Importar Formula Padrao Conjugada",
                                  "Importar Itens Formula Padrao Conjugada",
@@ -208,13 +221,8 @@ class BuscasFormula {
   }
   void FormulaGravada(const std::string& descricao) { descricoes_.insert(descricao); }
 
-  // Some product of a raw-material group carries one of the codes.
-  bool AlgumaMateriaPrima(const std::vector<std::int64_t>& codigos) const {
-    for (const auto c : codigos) {
-      if (materias_.contains(c)) return true;
-    }
-    return false;
-  }
+  // Some product of a raw-material group carries the code.
+  bool EMateriaPrima(std::int64_t codigo) const { return materias_.contains(codigo); }
 
   // Read once the headers are written (the item pass writes none).
   void CarregarParaItens() {
@@ -314,6 +322,14 @@ class PassoCabecalhos {
     db::Query coluna(ctx.destino, pg::kColunaIdForma);
     coluna.Open();
     formas_migradas_ = !coluna.Eof();
+    if (formas_migradas_) {
+      db::Query formas(ctx.destino, pg::kFormasPorIdOrigem);
+      for (formas.Open(); !formas.Eof(); formas.Next()) {
+        auto& forma = formas_[formas.FieldAt(0).AsString()];
+        if (forma.quantos++ == 0) forma.codigo = formas.FieldAt(1).AsInteger();
+      }
+    }
+    CarregarMaterias();
   }
 
   // Returns the source formulas walked, written or not. `bloco` is the
@@ -368,18 +384,50 @@ class PassoCabecalhos {
     cabecalho_.Open();
   }
 
+  // Which formulas hold a raw material of the target, from one reading of
+  // every formula's list (the pass writes no product, so the answer holds
+  // for the whole pass). A formula with a code that does not fit an
+  // integer is left to be read on its own, where the source refuses it.
+  void CarregarMaterias() {
+    db::Query todas(ctx_.origem, t_.materias_de_todas);
+    for (todas.Open(); !todas.Eof(); todas.Next()) {
+      // A null code matches no product.
+      if (todas.FieldAt(1).IsNull()) continue;
+      const std::int64_t formula = todas.FieldAt(0).AsInteger();
+      const std::int64_t codigo = todas.FieldAt(1).AsInteger();
+      if (codigo < std::numeric_limits<std::int32_t>::min() ||
+          codigo > std::numeric_limits<std::int32_t>::max()) {
+        ler_sozinha_.insert(formula);
+      } else if (buscas_.EMateriaPrima(codigo)) {
+        com_materia_.insert(formula);
+      }
+    }
+  }
+
   // Whether any raw material of the formula lies in a raw-material group of
   // the target (a formula without items has none).
   bool MateriasConhecidas(std::int64_t formula) {
-    std::vector<std::int64_t> codigos;
+    if (!ler_sozinha_.contains(formula)) return com_materia_.contains(formula);
+    bool conhecida = false;
     materias_.Close();
     materias_.SetParam("VMI_PARCDFRM", formula);
     for (materias_.Open(); !materias_.Eof(); materias_.Next()) {
-      // A null code matches no product.
       if (!materias_.Field("CDPRIN").IsNull())
-        codigos.push_back(materias_.Field("CDPRIN").AsInteger());
+        conhecida = conhecida || buscas_.EMateriaPrima(materias_.Field("CDPRIN").AsInteger());
     }
-    return buscas_.AlgumaMateriaPrima(codigos);
+    return conhecida;
+  }
+
+  // The target form of a source form id: from memory when one form
+  // carries the id, else the first row the target returns.
+  std::int64_t FormaPorId(const std::string& id) {
+    const auto it = formas_.find(id);
+    if (it == formas_.end()) return kFormaPadrao;
+    if (it->second.quantos == 1) return it->second.codigo;
+    forma_.Close();
+    forma_.SetParam("vmi_id_forma_farmaceutica", id);
+    forma_.Open();
+    return forma_.Eof() ? kFormaPadrao : forma_.Field("codigoforma").AsInteger();
   }
 
   void Gravar(const db::Query& src, std::int64_t codigo, const std::string& descricao) {
@@ -391,13 +439,8 @@ class PassoCabecalhos {
                    services::Aparar(src.Field("DESMEMBRAR").AsString()) == "S" ? 1 : 0);
     const std::string unidade = UnidadeFormula(t_, src.Field("UNIVOL"), buscas_.unidades());
     std::int64_t forma = kFormaPadrao;
-    if (formas_migradas_) {
-      forma_.Close();
-      forma_.SetParam("vmi_id_forma_farmaceutica",
-                      services::Aparar(src.Field("TPFORMAFARMA").AsString()));
-      forma_.Open();
-      if (!forma_.Eof()) forma = forma_.Field("codigoforma").AsInteger();
-    }
+    if (formas_migradas_)
+      forma = FormaPorId(services::Aparar(src.Field("TPFORMAFARMA").AsString()));
     DefinirPorTipo(buscas_.TipoFormaFarmaceutica(forma), forma, src, unidade);
     DefinirProduto(src, descricao);
     cabecalho_.Post();
@@ -515,6 +558,13 @@ class PassoCabecalhos {
   db::Query calculo_;
   db::Query commit_;
   bool formas_migradas_ = false;
+  struct FormaComId {
+    std::int64_t codigo = 0;
+    int quantos = 0;
+  };
+  std::unordered_map<std::string, FormaComId> formas_;
+  std::unordered_set<std::int64_t> com_materia_;
+  std::unordered_set<std::int64_t> ler_sozinha_;
 };
 
 // ---- Item pass -------------------------------------------------------------

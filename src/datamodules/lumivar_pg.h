@@ -370,4 +370,135 @@ inline constexpr const char* kProdutoCalculoSemiAcabado =
     "update produto set calculoproduto=2\nwhere codigogrupo=:par_codigogrupo\n"
     "and codigoproduto=:par_codigoproduto";
 
+// Stock batches. An internal number is drawn from proximo_lote by each
+// batch's own insert, one per batch written, in the order written.
+inline constexpr const char* qu_Lote =
+    "select loteinterno, codigogrupo, codigoproduto, lotefornecedor, codigofornecedor,\n"
+    "  dataentradalote, datafabricacaolote, datavalidadelote, procedencialote,\n"
+    "  fatorcorrecaolote, densidadelote, quantidadelote, quantidadecomprometidalote,\n"
+    "  codigofilial, dinamizacaolote, metodolote, loteemuso, fatorufc, fatorui, fatorutr\n"
+    "from lote where loteinterno = :VMI_PARLOTEINTERNO";
+inline constexpr const char* us_Lote_Insert =
+    "insert into lote (LOTEINTERNO, CODIGOGRUPO, CODIGOPRODUTO, LOTEFORNECEDOR,\n"
+    "  CODIGOFORNECEDOR, DATAENTRADALOTE, DATAFABRICACAOLOTE, DATAVALIDADELOTE,\n"
+    "  PROCEDENCIALOTE, FATORCORRECAOLOTE, DENSIDADELOTE, QUANTIDADELOTE,\n"
+    "  QUANTIDADECOMPROMETIDALOTE, CODIGOFILIAL, DINAMIZACAOLOTE, METODOLOTE, LOTEEMUSO,\n"
+    "  FATORUFC, FATORUI, FATORUTR)\n"
+    "values (NEXTVAL('proximo_lote'), :CODIGOGRUPO, :CODIGOPRODUTO, :LOTEFORNECEDOR,\n"
+    "  :CODIGOFORNECEDOR, :DATAENTRADALOTE, :DATAFABRICACAOLOTE, :DATAVALIDADELOTE,\n"
+    "  :PROCEDENCIALOTE, :FATORCORRECAOLOTE, :DENSIDADELOTE, :QUANTIDADELOTE,\n"
+    "  :QUANTIDADECOMPROMETIDALOTE, :CODIGOFILIAL, :DINAMIZACAOLOTE, :METODOLOTE, :LOTEEMUSO,\n"
+    "  :FATORUFC, :FATORUI, :FATORUTR)";
+inline constexpr const char* qu_BuscaProduto =
+    "select p.codigogrupo, p.codigoproduto, p.descricaoproduto, "
+    "coalesce(p.classeterapeutica, 0) as classeterapeutica\n"
+    "from produto p, grupo g\n"
+    "where g.codigogrupo = p.codigogrupo\n"
+    "and ((g.tipogrupo = :vmi_partipogrupo) or (:vmi_partipogrupo = -1))\n"
+    "and p.codigoproduto = :vmi_parcodigoproduto";
+// Every product qu_BuscaProduto can find, with its group's type.
+inline constexpr const char* kProdutosComTipoGrupo =
+    "select p.codigogrupo, p.codigoproduto, coalesce(p.classeterapeutica, 0), g.tipogrupo\n"
+    "from produto p, grupo g\n"
+    "where g.codigogrupo = p.codigogrupo";
+inline constexpr const char* kCodigosFornecedor = "select codigofornecedor from fornecedor";
+
+// The in-use batches.
+inline constexpr const char* kCombinacoesLote =
+    "select distinct codigogrupo, codigoproduto, codigofilial from lote";
+// Every batch with what the choice of the batch in use reads of it.
+inline constexpr const char* kLotesParaUso =
+    "select loteinterno, codigogrupo, codigoproduto, codigofilial,\n"
+    "  (quantidadelote - quantidadecomprometidalote) > 0 as livre,\n"
+    "  datavalidadelote, dataentradalote, loteemuso\n"
+    "from lote";
+inline constexpr const char* qu_LoteInterno =
+    "select l.loteinterno from lote l\n"
+    "where l.codigogrupo = :par_codigogrupo and l.codigoproduto = :par_codigoproduto\n"
+    "and (l.codigofilial = :codigofilial or :codigofilial = 0)\n"
+    "and (l.quantidadelote - l.quantidadecomprometidalote) > 0\n"
+    "and l.dataentradalote = (\n"
+    "  select min(e.dataentradalote) from lote e\n"
+    "  where e.codigogrupo = l.codigogrupo and e.codigoproduto = l.codigoproduto\n"
+    "  and (e.codigofilial = :codigofilial or :codigofilial = 0)\n"
+    "  and (e.quantidadelote - e.quantidadecomprometidalote) > 0\n"
+    "  and e.datavalidadelote = (\n"
+    "    select min(v.datavalidadelote) from lote v\n"
+    "    where v.codigogrupo = l.codigogrupo and v.codigoproduto = l.codigoproduto\n"
+    "    and (v.codigofilial = :codigofilial or :codigofilial = 0)\n"
+    "    and (v.quantidadelote - v.quantidadecomprometidalote) > 0))";
+// The flags the choice changed, in one statement.
+inline constexpr const char* kGravarLoteEmUso =
+    "update lote set loteemuso = f.emuso\n"
+    "from unnest(:lotes::integer[], :emuso::integer[]) as f(loteinterno, emuso)\n"
+    "where lote.loteinterno = f.loteinterno";
+
+// Batches in production orders.
+inline constexpr const char* kOrdensProducao =
+    "select op.anoordemproducao, op.numeroordemproducao, op.codigofilial, "
+    "op.validadeordemproducao\n from  ordemproducao op  ";
+inline constexpr const char* qu_ManutencaoItemOrdemProducao =
+    "select IO.*,\n"
+    "  0 as NUMEROORDEMAUXILIAR,\n"
+    "  LT.CODIGOFORNECEDOR as CODIGOFORNECEDORIOP,\n"
+    "  LT.LOTEFORNECEDOR as LOTEFORNECEDORIOP\n"
+    "from ITEMORDEMPRODUCAO IO\n"
+    "left join LOTE LT on LT.LOTEINTERNO = IO.LOTEINTERNO\n"
+    "where IO.ANOORDEMPRODUCAO = :VMI_PARANOORDEM\n"
+    "and IO.NUMEROORDEMPRODUCAO = :VMI_PARNUMEROORDEM";
+inline constexpr const char* us_ManutencaoItemOrdemProducao_Modify =
+    "update ITEMORDEMPRODUCAO set\n"
+    "  LOTEINTERNO = :LOTEINTERNO,\n"
+    "  QUANTIDADEUNIDADEESTOQUE = :QUANTIDADEUNIDADEESTOQUE,\n"
+    "  QUANTIDADESEMFATORITEMORDEM = :QUANTIDADESEMFATORITEMORDEM,\n"
+    "  QUANTIDADEPESADAITEMORDEM = :QUANTIDADEPESADAITEMORDEM,\n"
+    "  QUANTIDADECOMPROMETIDALOTE = :QUANTIDADECOMPROMETIDALOTE,\n"
+    "  FATORCORRECAOITEMORDEM = :FATORCORRECAOITEMORDEM,\n"
+    "  STATUSVALIDADELOTE = :STATUSVALIDADELOTE\n"
+    "where ANOORDEMPRODUCAO = :OLD_ANOORDEMPRODUCAO\n"
+    "and NUMEROORDEMPRODUCAO = :OLD_NUMEROORDEMPRODUCAO\n"
+    "and CODIGOGRUPO = :OLD_CODIGOGRUPO\n"
+    "and CODIGOPRODUTO = :OLD_CODIGOPRODUTO";
+inline constexpr const char* kValidadeOrdemProducao =
+    "update ordemproducao set validadeordemproducao = :validadeordemproducao\n"
+    "where anoordemproducao = :anoordemproducao and numeroordemproducao = :numeroordemproducao";
+inline constexpr const char* qu_DadosProdutoUnidadeEstoque =
+    "select siglaunidadeestoque from produto\n"
+    "where codigogrupo = :vmi_parcodigogrupo and codigoproduto = :vmi_parcodigoproduto";
+inline constexpr const char* qu_DadosUnidade =
+    "select tipounidade from unidade where siglaunidade = :vms_parsiglaunidade";
+inline constexpr const char* qu_LoteEmUso =
+    "select CODIGOGRUPO, CODIGOPRODUTO, LOTEINTERNO, LOTEFORNECEDOR,\n"
+    "  QUANTIDADECOMPROMETIDALOTE, FATORCORRECAOLOTE, QUANTIDADELOTE, DATAENTRADALOTE,\n"
+    "  DATAVALIDADELOTE, DENSIDADELOTE\n"
+    "from LOTE\n"
+    "where CODIGOGRUPO = :VMI_PARCODIGOGRUPO and CODIGOPRODUTO = :VMI_PARCODIGOPRODUTO\n"
+    "and LOTEEMUSO = 1\n"
+    "and (CODIGOFILIAL = :VMI_PARCODIGOFILIAL or :VMI_PARCODIGOFILIAL = 0)\n"
+    "and ((:VMS_PARMETODO = '          ' or :VMI_PARDINAMIZACAO = 0)\n"
+    "     and METODOLOTE is null and DINAMIZACAOLOTE is null\n"
+    "  or not (:VMS_PARMETODO = '          ' or :VMI_PARDINAMIZACAO = 0)\n"
+    "     and METODOLOTE = :VMS_PARMETODO and DINAMIZACAOLOTE = :VMI_PARDINAMIZACAO)";
+inline constexpr const char* qu_ProcuraLote =
+    "select l.* from LOTE l\n"
+    "where l.CODIGOGRUPO = :VMI_PARCODIGOGRUPO and l.CODIGOPRODUTO = :VMI_PARCODIGOPRODUTO\n"
+    "and l.LOTEEMUSO <> 1\n"
+    "and (l.CODIGOFILIAL = :VMI_PARCODIGOFILIAL or :VMI_PARCODIGOFILIAL = 0)\n"
+    "and (l.QUANTIDADELOTE - l.QUANTIDADECOMPROMETIDALOTE) >= :VMI_PARQUANTIDADE *\n"
+    "    case when coalesce(l.FATORCORRECAOLOTE, 0) > 0 then l.FATORCORRECAOLOTE else 1 end\n"
+    "and l.DATAVALIDADELOTE = (\n"
+    "  select min(m.DATAVALIDADELOTE) from LOTE m\n"
+    "  where m.CODIGOGRUPO = l.CODIGOGRUPO and m.CODIGOPRODUTO = l.CODIGOPRODUTO\n"
+    "  and m.LOTEEMUSO <> 1\n"
+    "  and (m.CODIGOFILIAL = :VMI_PARCODIGOFILIAL or :VMI_PARCODIGOFILIAL = 0)\n"
+    "  and (m.QUANTIDADELOTE - m.QUANTIDADECOMPROMETIDALOTE) >= :VMI_PARQUANTIDADE *\n"
+    "      case when coalesce(m.FATORCORRECAOLOTE, 0) > 0 then m.FATORCORRECAOLOTE else 1 end\n"
+    "  and m.DATAVALIDADELOTE >= :VMD_PARDATAATUAL)";
+inline constexpr const char* qu_AtualizaLote =
+    "SELECT  * FROM LOTE WHERE LOTEINTERNO = :VMI_PARLOTEINTERNO ";
+inline constexpr const char* us_AtualizaLote_Modify =
+    "update LOTE set QUANTIDADECOMPROMETIDALOTE = :QUANTIDADECOMPROMETIDALOTE,\n"
+    "  QUANTIDADELOTE = :QUANTIDADELOTE\n"
+    "where LOTEINTERNO = :OLD_LOTEINTERNO";
+
 }  // namespace datamodules::lumivar_pg

@@ -1,5 +1,7 @@
 #include "migrations/rotina.h"
 
+#include <ctime>
+
 #include "run/log_migracao.h"
 #include "services/interrupcao.h"
 
@@ -63,6 +65,13 @@ void ExecutarRotina(run::ContextoExecucao& ctx, const TratamentoErro& erro,
 std::string LinhaContagem(const std::string& inicio, std::int64_t encontrados,
                           std::int64_t gravados) {
   return inicio + std::to_string(encontrados) + " | Gravados: " + std::to_string(gravados);
+}
+
+db::DateTime Hoje() {
+  const std::time_t agora = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&agora, &local);
+  return db::DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 }  // namespace migrations

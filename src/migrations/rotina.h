@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "db/value.h"
 #include "run/contexto.h"
 
 namespace migrations {
@@ -26,6 +27,9 @@ struct TratamentoErro {
 // once it has begun its transaction level.
 void ExecutarRotina(run::ContextoExecucao& ctx, const TratamentoErro& erro,
                     const std::function<void(bool& iniciou)>& corpo);
+
+// Today's local date, as the routines compare validities with it.
+db::DateTime Hoje();
 
 // "Encontrados: N | Gravados: M" lines of the log.
 std::string LinhaContagem(const std::string& inicio, std::int64_t encontrados,

@@ -7,6 +7,8 @@
 #include "migrations/formula_padrao.h"
 #include "migrations/fornecedor.h"
 #include "migrations/grupo.h"
+#include "migrations/lote.h"
+#include "migrations/lote_ordem_uso.h"
 #include "migrations/medico.h"
 #include "migrations/paciente.h"
 #include "migrations/produto.h"
@@ -47,10 +49,19 @@ const std::vector<Etapa>& TabelaEtapas() {
        6,
        "Importar Formula Padrao Conjugada",
        {{"MigrarFormulaPadraoConjugada", migrations::MigrarFormulaPadraoConjugada}}},
-      {"cb_Lote", 7, "Importar Lote", {{"MigrarLote", nullptr}}},
-      {"cb_LoteSemiAcabado", 9, "Importar Lote Semi Acabado", {{"MigrarLoteSemiAcabado", nullptr}}},
-      {"cb_LoteEmbalagem", 10, "Importar Lote Embalagem", {{"MigrarLoteEmbalagem", nullptr}}},
-      {"cb_LoteHomeopatia", 8, "Importar Lote Homeopatia", {{"MigrarLoteHomeopatia", nullptr}}},
+      {"cb_Lote", 7, "Importar Lote", {{"MigrarLote", migrations::MigrarLote}}},
+      {"cb_LoteSemiAcabado",
+       9,
+       "Importar Lote Semi Acabado",
+       {{"MigrarLoteSemiAcabado", migrations::MigrarLoteSemiAcabado}}},
+      {"cb_LoteEmbalagem",
+       10,
+       "Importar Lote Embalagem",
+       {{"MigrarLoteEmbalagem", migrations::MigrarLoteEmbalagem}}},
+      {"cb_LoteHomeopatia",
+       8,
+       "Importar Lote Homeopatia",
+       {{"MigrarLoteHomeopatia", migrations::MigrarLoteHomeopatia}}},
       {"cb_formafarmaceutica",
        21,
        "Importar Forma Farmaceutica",
@@ -87,8 +98,11 @@ const std::vector<Etapa>& TabelaEtapas() {
        18,
        "Acertar Sinonimos",
        {{"AcertarSinonimos", migrations::AcertarSinonimos}}},
-      {"cb_DefineLoteOrdem", 19, "Setar Lote em Ordem", {{"DefinirLoteEmOrdem", nullptr}}},
-      {"cb_LoteUso", 20, "Setar Lote em Uso", {{"DefinirLoteEmUso", nullptr}}},
+      {"cb_DefineLoteOrdem",
+       19,
+       "Setar Lote em Ordem",
+       {{"DefinirLoteEmOrdem", migrations::DefinirLoteEmOrdem}}},
+      {"cb_LoteUso", 20, "Setar Lote em Uso", {{"DefinirLoteEmUso", migrations::DefinirLoteEmUso}}},
   };
   return etapas;
 }

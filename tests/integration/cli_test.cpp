@@ -97,9 +97,9 @@ TEST_F(CliTest, BadConfigurationAndConnectionsGetTheirStatusAndWriteNothing) {
 
 TEST_F(CliTest, AnOptionNotAvailableIsRefusedWithItsNameBeforeTheTargetIsTouched) {
   ConfigBoa();
-  const Saida s = Rodar("--run cb_grupo,CB_LOTEUSO");
+  const Saida s = Rodar("--run cb_grupo,CB_CONVENIO");
   EXPECT_EQ(s.status, 1);
-  EXPECT_NE(s.erro.find("Lote em Uso"), std::string::npos) << s.erro;
+  EXPECT_NE(s.erro.find("Convenio"), std::string::npos) << s.erro;
   EXPECT_FALSE(Preparado());
 }
 

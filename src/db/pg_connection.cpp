@@ -290,6 +290,10 @@ void PgConnection::ConfigureSession() {
     PQclear(ExecOnServer(std::string("SET lock_timeout = '") + kDefaultLockTimeout + "'",
                          "SET lock_timeout"));
   }
+  // A run's statements are short and repeated thousands of times: compiling
+  // one whose estimate looks large (a correlated look-up) costs far more
+  // than it can save.
+  if (PQserverVersion(conn_) >= 110000) PQclear(ExecOnServer("SET jit = off", "SET jit"));
   // The two statements that move a work unit's commit point, parsed once:
   // they travel with many statements of a run.
   for (const auto& [name, sql] :

@@ -377,4 +377,17 @@ inline constexpr const char* qu_DadosLoteHomeopatia =
     "  FROM FC038A1\n"
     " WHERE DTVAL >= :data AND CDFIL = :codigofilial";
 
+// Tables of another source layout: the minimum stock of a product in
+// branch 8, and the products incompatible with a product.
+inline constexpr const char* qu_BuscaEstoqueMinimo =
+    "select distinct estmi from fc03100\n"
+    "where cdfil = 8\n"
+    "and cdpro = :vmi_parcdpro";
+inline constexpr const char* qu_BuscaIncompatibilidade =
+    "select cdpro, cdicp from FC03300\n"
+    "where\n"
+    "cdpro = :vmi_parcdpro\n"
+    "and  GRICP=3\n"
+    "order by cdpro";
+
 }  // namespace datamodules::base_origem

@@ -501,4 +501,26 @@ inline constexpr const char* us_AtualizaLote_Modify =
     "  QUANTIDADELOTE = :QUANTIDADELOTE\n"
     "where LOTEINTERNO = :OLD_LOTEINTERNO";
 
+// Minimum stock and maximum daily dose of a product; each column changes
+// only when its switch is on.
+inline constexpr const char* us_Produto_EstoqueMinimo =
+    "update PRODUTO set\n"
+    "  DOSEMAXIMADIARIAPRODUTO = case when :muda_dose then :DOSEMAXIMADIARIAPRODUTO::numeric\n"
+    "    else DOSEMAXIMADIARIAPRODUTO end,\n"
+    "  ESTOQUEMINIMOPRODUTO = case when :muda_estoque then :ESTOQUEMINIMOPRODUTO::numeric\n"
+    "    else ESTOQUEMINIMOPRODUTO end\n"
+    "where CODIGOGRUPO = :OLD_CODIGOGRUPO and CODIGOPRODUTO = :OLD_CODIGOPRODUTO";
+inline constexpr const char* kContaIncompatibilidade =
+    "select count(*) as qtde\n"
+    "from incompatibilidade\n"
+    "where codigogrupo = :vmi_codigogrupo\n"
+    "and codigoproduto = :vmi_codigoproduto\n"
+    "and codigogrupoincompatibilidade = :vmi_codigogrupoincompatibilidade\n"
+    "and codigoprodutoincompatibilidade = :vmi_codigoprodutoincompatibilidade";
+inline constexpr const char* us_ProdutoIncompatibilidade_Insert =
+    "insert into INCOMPATIBILIDADE\n"
+    "  (CODIGOGRUPOINCOMPATIBILIDADE, CODIGOPRODUTOINCOMPATIBILIDADE, CODIGOGRUPO, CODIGOPRODUTO)\n"
+    "values (:CODIGOGRUPOINCOMPATIBILIDADE, :CODIGOPRODUTOINCOMPATIBILIDADE, :CODIGOGRUPO,\n"
+    "  :CODIGOPRODUTO)";
+
 }  // namespace datamodules::lumivar_pg

@@ -2,6 +2,7 @@
 
 #include "migrations/acerto_produto.h"
 #include "migrations/cliente.h"
+#include "migrations/estoque_incompatibilidade.h"
 #include "migrations/excipiente.h"
 #include "migrations/forma_farmaceutica.h"
 #include "migrations/formula_padrao.h"
@@ -81,11 +82,14 @@ const std::vector<Etapa>& TabelaEtapas() {
        22,
        "Acertar Custo/Venda Produto",
        {{"AcertarCustoVendaProduto", migrations::AcertarCustoVendaProduto}}},
-      {"cb_estoqueminimo", 15, "Acertar Estoque Minimo", {{"AcertarEstoqueMinimo", nullptr}}},
+      {"cb_estoqueminimo",
+       15,
+       "Acertar Estoque Minimo",
+       {{"AcertarEstoqueMinimo", migrations::AcertarEstoqueMinimo}}},
       {"cb_incompatibilidade",
        16,
        "Importar Incompatibilidade",
-       {{"MigrarIncompatibilidade", nullptr}}},
+       {{"MigrarIncompatibilidade", migrations::MigrarIncompatibilidade}}},
       {"cb_excipiente",
        23,
        "Importar Excipiente",

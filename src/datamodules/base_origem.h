@@ -377,17 +377,92 @@ inline constexpr const char* qu_DadosLoteHomeopatia =
     "  FROM FC038A1\n"
     " WHERE DTVAL >= :data AND CDFIL = :codigofilial";
 
-// Tables of another source layout: the minimum stock of a product in
-// branch 8, and the products incompatible with a product.
-inline constexpr const char* qu_BuscaEstoqueMinimo =
-    "select distinct estmi from fc03100\n"
+// The products of qu_DadosProduto, in its order, with the two columns the
+// minimum-stock and incompatibility passes read (its joins add no rows:
+// both joined tables are keyed by the joined code).
+inline constexpr const char* kProdutosParaAcerto =
+    "SELECT CAST(P.CD_PRODUTO AS INTEGER) AS CDPRO,\n"
+    "       CAST(NULL AS DOUBLE PRECISION) AS DOMAXD\n"
+    "  FROM T_PRODUTO P\n"
+    " ORDER BY CD_GRUPO, CD_PRODUTO";
+// Tables of another source layout: the minimum stock of the products in
+// branch 8, and the products incompatible with each product.
+// A product's first minimum stock is its lowest (nulls first), as a
+// distinct reading of one product's values returns it.
+inline constexpr const char* kEstoquesMinimosFilial8 =
+    "select cdpro, estmi from fc03100\n"
     "where cdfil = 8\n"
-    "and cdpro = :vmi_parcdpro";
-inline constexpr const char* qu_BuscaIncompatibilidade =
+    "order by cdpro, estmi nulls first";
+inline constexpr const char* kIncompatibilidades =
     "select cdpro, cdicp from FC03300\n"
-    "where\n"
-    "cdpro = :vmi_parcdpro\n"
-    "and  GRICP=3\n"
+    "where GRICP=3\n"
     "order by cdpro";
+
+// Health-plan agreement companies and customer delivery addresses, tables of
+// another source layout.
+inline constexpr const char* qu_DadosConvenio = "select * from CADCONVE";
+inline constexpr const char* qu_dadosclienteendereco =
+    "select CDCLI, OCENDER, DESCREND, ENDER, ENDNR, ENDCP, ENDRF, BAIRR, NRCEP, MUNIC, UNFED,\n"
+    "       NRDDD, NRTEL, RAMAL, NRDDD2, NRTEL2, RAMAL2, NRDDDFAX, NRFAX, RAMALFAX, CTATO,\n"
+    "       CDREG, INDMALADIR, LATITUDE, LONGITUDE, OBSENTREGA, CDMUNIBGE, HRALT, DTALT\n"
+    "  from FC07200\n"
+    " where CDCLI between :CODIGOINICIO and :CODIGOFIM\n"
+    " order by CDCLI, OCENDER";
+
+// Barcodes of the finished products of another layout, with the target group
+// of each product (the source group plus 10, as the finished-product groups
+// are migrated).
+inline constexpr const char* qu_DadosCodigoBarra =
+    "select\n"
+    "  cast((pr.cod_grupo + 10) as numeric) as codigogrupo,\n"
+    "  cast(cb.cod_reduzido as numeric) as codigoproduto,\n"
+    "  cast(cb.cod_barra as varchar(14)) as codigobarra\n"
+    "from cadcdbar cb, cadprodu pr\n"
+    "where pr.cod_reduzido = cb.cod_reduzido\n"
+    "and pr.cod_grupo in "
+    "(1,2,3,6,8,14,18,19,20,21,22,23,25,28,29,31,33,34,35,36,38,40,41,42,44,45,47)";
+
+// Finished products of the layout with a generic code table: the aliases of
+// qu_DadosProduto, texts read through fields of 30 characters.
+inline constexpr const char* qu_DadosProdutoAcabado =
+    "SELECT P.PRO_FAM_ID AS GRUPO,\n"
+    "       P.PRO_ID AS CDPRO,\n"
+    "       SUBSTRING(P.PRO_DESC FROM 1 FOR 30) AS DESCR,\n"
+    "       SUBSTRING(P.PRO_DESC_A FROM 1 FOR 30) AS DESCRDET,\n"
+    "       SUBSTRING(P.PRO_DESC FROM 1 FOR 30) AS DESCRPRD,\n"
+    "       CAST('0' AS VARCHAR(1)) AS SETOR,\n"
+    "       SUBSTRING(G.GEN_DESC FROM 1 FOR 30) AS UNIDA,\n"
+    "       SUBSTRING(G.GEN_DESC FROM 1 FOR 30) AS UNIDM,\n"
+    "       P.PRO_CONV_1 AS FATORUI,\n"
+    "       P.PRO_VL_CUSTO AS PRCOM,\n"
+    "       P.PRO_VL_CUSTO_US AS PRCOMN,\n"
+    "       P.PRO_VL_CUSTO + (P.PRO_VL_CUSTO * (P.PRO_FATOR_PRECO / 100)) AS PRVEN,\n"
+    "       P.PRO_FATOR_PRECO AS FATOR_PRECO,\n"
+    "       P.PRO_EST_MIN AS EST_MIN,\n"
+    "       P.PRO_EST_MAX AS EST_MAX,\n"
+    "       P.PRO_DILUICAO AS DILUICAO,\n"
+    "       0 AS CLASSE,\n"
+    "       CAST('' AS VARCHAR(1)) AS CLASSETERAP,\n"
+    "       CAST('' AS VARCHAR(1)) AS CDCAS,\n"
+    "       P.PRO_DOSE_MAX AS DOMAX,\n"
+    "       P.PRO_DOSE_MAX_PC AS DOMAXD,\n"
+    "       CAST('B' AS VARCHAR(1)) AS MOEDA,\n"
+    "       SUBSTRING(P.PRO_OBS_ROTULO FROM 1 FOR 30) AS OBS_ROTULO,\n"
+    "       SUBSTRING(P.PRO_COMPLEMENTO FROM 1 FOR 30) AS COMPLEMENTO,\n"
+    "       SUBSTRING(P.PRO_MENS_AVISO_REC FROM 1 FOR 30) AS MENS_AVISO_REC,\n"
+    "       CAST('' AS VARCHAR(1)) AS CDFNR,\n"
+    "       SUBSTRING(P.PRO_DCB FROM 1 FOR 30) AS CDDCB,\n"
+    "       P.PRO_DTA_ULT_ALT AS DTCOM,\n"
+    "       SUBSTRING(P.PRO_LST_CONTROLADOS FROM 1 FOR 30) AS PORTA,\n"
+    "       SUBSTRING(P.PRO_NCM FROM 1 FOR 30) AS CLFISC,\n"
+    "       P.PRO_DENS AS DENSIDADE,\n"
+    "       CAST(P.PRO_AL_ICMS AS VARCHAR(30)) AS ALIQUOTAICMS,\n"
+    "       SUBSTRING(P.PRO_TRI_CST FROM 1 FOR 30) AS CST,\n"
+    "       SUBSTRING(P.PRO_COD_BARRA FROM 1 FOR 30) AS EAN,\n"
+    "       P.PRO_PRO_ID\n"
+    "  FROM PRODUTO P\n"
+    "  LEFT JOIN GENER G ON (G.GEN_TID = 12 AND G.GEN_ID = P.PRO_UN_ID)\n"
+    " WHERE P.PRO_FLG_SINONIMO = 'N' AND P.PRO_FLG_ACABADO = 'S' AND P.PRO_FLG_ATIVO = 'S'\n"
+    " ORDER BY P.PRO_FAM_ID, P.PRO_ID";
 
 }  // namespace datamodules::base_origem

@@ -155,6 +155,34 @@ inline constexpr const char* us_Produto_Referencia =
     "  CODIGOGRUPO = :OLD_CODIGOGRUPO and\n"
     "  CODIGOPRODUTO = :OLD_CODIGOPRODUTO ";
 
+// The price update: the cost always, the reference cost and margin only when
+// the price rules give them.
+inline constexpr const char* us_Produto_AtualizaPreco =
+    "update PRODUTO\n"
+    "set\n"
+    "  VALORCUSTOPRODUTO = :VALORCUSTOPRODUTO::numeric,\n"
+    "  CUSTOREFERENCIAPRODUTO = case when :muda_referencia\n"
+    "    then :CUSTOREFERENCIAPRODUTO::numeric else CUSTOREFERENCIAPRODUTO end,\n"
+    "  FATORREFERENCIAPRODUTO = case when :muda_referencia\n"
+    "    then :FATORREFERENCIAPRODUTO::numeric else FATORREFERENCIAPRODUTO end\n"
+    "where\n"
+    "  CODIGOGRUPO = :OLD_CODIGOGRUPO and\n"
+    "  CODIGOPRODUTO = :OLD_CODIGOPRODUTO ";
+
+// Barcodes of finished products, each with the next value of its sequence.
+inline constexpr const char* kInsereCodigoBarra =
+    "INSERT INTO data.produtocodigobarra(\n"
+    "  codigogrupo\n"
+    " ,codigoproduto\n"
+    " ,codigobarra\n"
+    " ,idprodutocodigobarra\n"
+    ") VALUES (\n"
+    "  :codigogrupo\n"
+    " ,:codigoproduto\n"
+    " ,:codigobarra\n"
+    " ,NEXTVAL('data.proximo_produtocodigobarra') \n"
+    ")";
+
 // Physicians, customers and patients. The look-ups the routines repeat per
 // record (physician, speciality, state, customer by source code, patient)
 // are answered from sets loaded once by the k... texts: nothing else
@@ -216,6 +244,33 @@ inline constexpr const char* us_PacienteInsercao =
     "  :CPFCNPJ, :GENERO, :ACAO)";
 inline constexpr const char* qu_BuscaClienteFC =
     "select codigocliente from cliente where codigoclientefc = :codigoclientefc";
+
+// Health-plan agreements, appended to an empty result and sent together.
+inline constexpr const char* qu_ManutencaoConvenio =
+    "select * from CONVENIO where CODIGOCONVENIO = :VMI_PARCODIGOCONVENIO";
+inline constexpr const char* us_Convenio_Insert =
+    "insert into CONVENIO (CODIGOCONVENIO, NOMECONVENIO, CNPJCONVENIO, IECONVENIO,\n"
+    "  DIARECEBIMENTOCONVENIO, DESCONTOCONVENIO, ENDERECOCONVENIO, NUMEROENDERECOCONVENIO,\n"
+    "  COMPLEMENTOCONVENIO, CEPCONVENIO, CODIGOBAIRRO, CODIGOCIDADE, SIGLAESTADO,\n"
+    "  TELEFONECONVENIO)\n"
+    "values (:CODIGOCONVENIO, :NOMECONVENIO, :CNPJCONVENIO, :IECONVENIO,\n"
+    "  :DIARECEBIMENTOCONVENIO, :DESCONTOCONVENIO, :ENDERECOCONVENIO, :NUMEROENDERECOCONVENIO,\n"
+    "  :COMPLEMENTOCONVENIO, :CEPCONVENIO, :CODIGOBAIRRO, :CODIGOCIDADE, :SIGLAESTADO,\n"
+    "  :TELEFONECONVENIO)";
+
+// Customer delivery addresses. The customers are looked up by their target
+// code (qu_BuscaCliente), answered from the codes loaded once.
+inline constexpr const char* kCodigosCliente = "select codigocliente from cliente";
+inline constexpr const char* us_ClienteEndereco_Insert =
+    "insert into CLIENTE_ENDERECO_ENTREGA (NR_SEQUENCIA, IE_ATIVO, DS_CONTATO_CEL,\n"
+    "  CODIGOCLIENTE, DS_TITULO, DS_ENDERECO, NR_ENDERECO, DS_COMPLEMENTO, CD_CEP, CD_BAIRRO,\n"
+    "  CD_CIDADE, SG_ESTADO, DDD_TELEFONE, NR_TELEFONE, DDD_CELULAR, NR_CELULAR)\n"
+    "values (:NR_SEQUENCIA, :IE_ATIVO, :DS_CONTATO_CEL, :CODIGOCLIENTE, :DS_TITULO,\n"
+    "  :DS_ENDERECO, :NR_ENDERECO, :DS_COMPLEMENTO, :CD_CEP, :CD_BAIRRO, :CD_CIDADE,\n"
+    "  :SG_ESTADO, :DDD_TELEFONE, :NR_TELEFONE, :DDD_CELULAR, :NR_CELULAR)";
+// A state abbreviation known to ESTADO, compared in capitals.
+inline constexpr const char* kSiglaEstadoMaiuscula =
+    "select SIGLAESTADO from ESTADO where upper(SIGLAESTADO) = :VMS_PARSIGLAESTADO";
 inline constexpr const char* kPacientePorId =
     "select idpaciente from paciente where idpaciente = :idpaciente limit 1";
 inline constexpr const char* kInserePacienteSemCliente =
@@ -510,17 +565,20 @@ inline constexpr const char* us_Produto_EstoqueMinimo =
     "  ESTOQUEMINIMOPRODUTO = case when :muda_estoque then :ESTOQUEMINIMOPRODUTO::numeric\n"
     "    else ESTOQUEMINIMOPRODUTO end\n"
     "where CODIGOGRUPO = :OLD_CODIGOGRUPO and CODIGOPRODUTO = :OLD_CODIGOPRODUTO";
-inline constexpr const char* kContaIncompatibilidade =
-    "select count(*) as qtde\n"
-    "from incompatibilidade\n"
-    "where codigogrupo = :vmi_codigogrupo\n"
-    "and codigoproduto = :vmi_codigoproduto\n"
-    "and codigogrupoincompatibilidade = :vmi_codigogrupoincompatibilidade\n"
-    "and codigoprodutoincompatibilidade = :vmi_codigoprodutoincompatibilidade";
+inline constexpr const char* kParesIncompatibilidade =
+    "select codigogrupo, codigoproduto, codigogrupoincompatibilidade,\n"
+    "  codigoprodutoincompatibilidade from incompatibilidade";
 inline constexpr const char* us_ProdutoIncompatibilidade_Insert =
     "insert into INCOMPATIBILIDADE\n"
     "  (CODIGOGRUPOINCOMPATIBILIDADE, CODIGOPRODUTOINCOMPATIBILIDADE, CODIGOGRUPO, CODIGOPRODUTO)\n"
     "values (:CODIGOGRUPOINCOMPATIBILIDADE, :CODIGOPRODUTOINCOMPATIBILIDADE, :CODIGOGRUPO,\n"
     "  :CODIGOPRODUTO)";
+
+// Finished products: the group that receives them all.
+inline constexpr const char* kMenorGrupoAcabado =
+    "select min(codigogrupo) as codigogrupo from grupo where tipogrupo = 2";
+inline constexpr const char* kInsereGrupoAcabadoPadrao =
+    "INSERT INTO GRUPO(DESCRICAOGRUPO, COMISSAOGRUPO, PERCENTUALDESCONTOGRUPO, TIPOGRUPO, "
+    "CODIGOGRUPO) \nVALUES('ACABADO',0, 0, 2, (SELECT NEXTVAL('PROXIMO_GRUPO')))";
 
 }  // namespace datamodules::lumivar_pg

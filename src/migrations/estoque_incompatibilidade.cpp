@@ -2,15 +2,18 @@
 
 #include <functional>
 #include <optional>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "datamodules/base_origem.h"
 #include "datamodules/lumivar_pg.h"
-#include "db/error.h"
 #include "db/query.h"
+#include "migrations/insercoes_pendentes.h"
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
-#include "services/codigos.h"
 
 namespace migrations {
 namespace pg = datamodules::lumivar_pg;
@@ -18,10 +21,7 @@ namespace origem = datamodules::base_origem;
 
 namespace {
 
-struct ChaveProduto {
-  std::int64_t grupo;
-  std::int64_t produto;
-};
+constexpr std::size_t kPorEnvio = 1000;
 
 struct Passagem {
   const char* etapa;      // progress step caption
@@ -30,43 +30,39 @@ struct Passagem {
   int codigo;
 };
 
-// The first target product carrying a source code, if any.
-class BuscaProduto {
- public:
-  explicit BuscaProduto(db::PgConnection& destino) : busca_(destino, pg::qu_BuscaProduto2) {}
-  std::optional<ChaveProduto> operator()(std::int64_t codigo) {
-    busca_.Close();
-    busca_.SetParam("vmi_codigoproduto", codigo);
-    busca_.Open();
-    if (busca_.Eof()) return std::nullopt;
-    return ChaveProduto{busca_.Field("codigogrupo").AsInteger(),
-                        busca_.Field("codigoproduto").AsInteger()};
-  }
-
- private:
-  db::Query busca_;
-};
-
 // Walks the source products; `tratar` receives each one found in the
-// target. Every source product counts.
-void PercorrerProdutos(
-    run::ContextoExecucao& ctx, const Passagem& p, BuscaProduto& busca,
-    const std::function<void(const db::Query& src, const ChaveProduto& chave)>& tratar) {
+// target. Every source product counts. The rows `escrita` holds are sent
+// every kPorEnvio and at the end, and those held before a failure are sent
+// before it is reported, as when each was written at once.
+void PercorrerProdutos(run::ContextoExecucao& ctx, const Passagem& p, InsercoesPendentes& escrita,
+                       const std::function<void()>& preparar,
+                       const std::function<void(const db::Query& src, const ProdutoDestino& chave,
+                                                PrimeiroProdutoDoCodigo& busca)>& tratar) {
   // The error box shows the error's own message.
   ExecutarRotina(ctx, {p.nome_erro, ""}, [&](bool&) {
+    preparar();
+    PrimeiroProdutoDoCodigo busca(ctx.destino);
     ctx.ui.ExibirAviso("Carregando dados...");
-    db::Query src(ctx.origem, origem::qu_DadosProduto);
+    db::Query src(ctx.origem, origem::kProdutosParaAcerto);
     src.Open();
     ctx.ui.FecharAviso();
     const std::int64_t total = src.RecordCount();
     ctx.ui.IniciarEtapa(p.etapa, std::to_string(total));
     std::int64_t contador = 0;
-    for (; !src.Eof(); src.Next()) {
-      ctx.ui.ProcessarEventos();
-      ctx.registro_lido = "Produto " + src.Field("CDPRO").AsString();
-      if (const auto chave = busca(src.Field("CDPRO").AsInteger())) tratar(src, *chave);
-      ctx.ui.AtualizarRegistro(++contador);
-    }
+    GuardarGravadosAoFalhar(
+        ctx.destino,
+        [&] {
+          for (; !src.Eof(); src.Next()) {
+            ctx.ui.ProcessarEventos();
+            ctx.registro_lido = "Produto " + src.Field("CDPRO").AsString();
+            if (const auto chave = busca(src.Field("CDPRO").AsInteger()))
+              tratar(src, *chave, busca);
+            if (escrita.pendentes() >= kPorEnvio) escrita.Aplicar();
+            ctx.ui.AtualizarRegistro(++contador);
+          }
+          escrita.Aplicar();
+        },
+        [&] { escrita.Aplicar(); });
     ctx.registro_lido.clear();
     ctx.ui.ConcluirEtapa();
     ctx.log.RegistrarLog(p.nome_log, LinhaContagem("Encontrados: ", total, contador));
@@ -77,64 +73,73 @@ void PercorrerProdutos(
 }  // namespace
 
 void AcertarEstoqueMinimo(run::ContextoExecucao& ctx) {
-  BuscaProduto busca(ctx.destino);
-  db::Query estoque(ctx.origem, origem::qu_BuscaEstoqueMinimo);
-  db::Query update(ctx.destino, pg::us_Produto_EstoqueMinimo);
+  InsercoesPendentes update(ctx.destino, pg::us_Produto_EstoqueMinimo,
+                            InsercoesPendentes::Recusa::kInterrompe);
+  // The first minimum stock of each product in branch 8, read at once.
+  std::unordered_map<std::int64_t, db::Value> estoques;
   PercorrerProdutos(
-      ctx, {"Acertar Estoque Minimo", "Acerta Estoque Minimo", "Acerta estoque minimo", 15}, busca,
-      [&](const db::Query& src, const ChaveProduto& chave) {
+      ctx, {"Acertar Estoque Minimo", "Acerta Estoque Minimo", "Acerta estoque minimo", 15}, update,
+      [&] {
+        db::Query q(ctx.origem, origem::kEstoquesMinimosFilial8);
+        for (q.Open(); !q.Eof(); q.Next())
+          estoques.try_emplace(q.FieldAt(0).AsInteger(), q.FieldAt(1));
+      },
+      [&](const db::Query& src, const ProdutoDestino& chave, PrimeiroProdutoDoCodigo&) {
         const db::Value& dose = src.Field("DOMAXD");
         const bool muda_dose = !dose.IsNull() && dose.AsFloat() != 0;
-        estoque.Close();
-        estoque.SetParam("vmi_parcdpro", src.Field("CDPRO").AsInteger());
-        estoque.Open();
-        const bool muda_estoque = !estoque.Eof();
+        const auto estoque = estoques.find(src.Field("CDPRO").AsInteger());
+        const bool muda_estoque = estoque != estoques.end();
         // An unchanged row is not sent.
         if (!muda_dose && !muda_estoque) return;
-        update.SetParam("muda_dose", muda_dose);
-        update.SetParam("DOSEMAXIMADIARIAPRODUTO", muda_dose ? dose : db::Value());
-        update.SetParam("muda_estoque", muda_estoque);
-        update.SetParam("ESTOQUEMINIMOPRODUTO",
-                        muda_estoque ? estoque.Field("ESTMI") : db::Value());
-        update.SetParam("OLD_CODIGOGRUPO", chave.grupo);
-        update.SetParam("OLD_CODIGOPRODUTO", chave.produto);
-        ctx.destino.Atomically([&update] { update.ExecSql(); }, true);
+        update.Nova("Produto " + src.Field("CDPRO").AsString());
+        update.Definir("muda_dose", muda_dose);
+        if (muda_dose) update.Definir("DOSEMAXIMADIARIAPRODUTO", dose);
+        update.Definir("muda_estoque", muda_estoque);
+        if (muda_estoque) update.Definir("ESTOQUEMINIMOPRODUTO", estoque->second);
+        update.Definir("OLD_CODIGOGRUPO", chave.grupo);
+        update.Definir("OLD_CODIGOPRODUTO", chave.produto);
       });
 }
 
 void MigrarIncompatibilidade(run::ContextoExecucao& ctx) {
-  BuscaProduto busca(ctx.destino);
-  db::Query incompativeis(ctx.origem, origem::qu_BuscaIncompatibilidade);
-  db::Query conta(ctx.destino, pg::kContaIncompatibilidade);
-  db::Query insere(ctx.destino, pg::us_ProdutoIncompatibilidade_Insert);
+  // A pair the target refuses is left out without a word; the routine goes
+  // on.
+  InsercoesPendentes insercao(ctx.destino, pg::us_ProdutoIncompatibilidade_Insert,
+                              InsercoesPendentes::Recusa::kIgnora);
+  // The incompatible codes of each product, and the pairs the target holds
+  // (with those written here), read at once.
+  std::unordered_map<std::int64_t, std::vector<std::int64_t>> incompativeis;
+  std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>> pares;
   PercorrerProdutos(
       ctx,
       {"Importar Incompatibilidades", "Migrar Incompatibilidades", "Migrar Incompatibilidades", 16},
-      busca, [&](const db::Query& src, const ChaveProduto& chave) {
-        incompativeis.Close();
-        incompativeis.SetParam("vmi_parcdpro", src.Field("CDPRO").AsInteger());
-        for (incompativeis.Open(); !incompativeis.Eof(); incompativeis.Next()) {
-          const db::Value& codigo = incompativeis.Field("CDICP");
-          if (codigo.IsNull()) continue;  // matches no product
-          const auto outro = busca(codigo.AsInteger());
+      insercao,
+      [&] {
+        db::Query q(ctx.origem, origem::kIncompatibilidades);
+        for (q.Open(); !q.Eof(); q.Next()) {
+          // A null code matches no product.
+          if (!q.FieldAt(1).IsNull())
+            incompativeis[q.FieldAt(0).AsInteger()].push_back(q.FieldAt(1).AsInteger());
+        }
+        db::Query existentes(ctx.destino, pg::kParesIncompatibilidade);
+        for (existentes.Open(); !existentes.Eof(); existentes.Next()) {
+          pares.emplace(existentes.FieldAt(0).AsInteger(), existentes.FieldAt(1).AsInteger(),
+                        existentes.FieldAt(2).AsInteger(), existentes.FieldAt(3).AsInteger());
+        }
+      },
+      [&](const db::Query& src, const ProdutoDestino& chave, PrimeiroProdutoDoCodigo& busca) {
+        const auto it = incompativeis.find(src.Field("CDPRO").AsInteger());
+        if (it == incompativeis.end()) return;
+        for (const std::int64_t codigo : it->second) {
+          const auto outro = busca(codigo);
           if (!outro) continue;
-          conta.Close();
-          conta.SetParam("vmi_codigogrupo", chave.grupo);
-          conta.SetParam("vmi_codigoproduto", chave.produto);
-          conta.SetParam("vmi_codigogrupoincompatibilidade", outro->grupo);
-          conta.SetParam("vmi_codigoprodutoincompatibilidade", outro->produto);
-          conta.Open();
-          if (conta.FieldAt(0).AsInteger() != 0) continue;
-          insere.SetParam("CODIGOGRUPO", chave.grupo);
-          insere.SetParam("CODIGOPRODUTO", chave.produto);
-          insere.SetParam("CODIGOGRUPOINCOMPATIBILIDADE", outro->grupo);
-          insere.SetParam("CODIGOPRODUTOINCOMPATIBILIDADE", outro->produto);
-          // A pair the target refuses is left out; the routine goes on.
-          try {
-            ctx.destino.Atomically([&insere] { insere.ExecSql(); }, true);
-            services::Confirmar(ctx.destino);
-          } catch (const db::Error&) {
-          }
+          if (!pares.emplace(chave.grupo, chave.produto, outro->grupo, outro->produto).second)
+            continue;
+          insercao.Nova("Produto " + src.Field("CDPRO").AsString());
+          insercao.Definir("CODIGOGRUPO", chave.grupo);
+          insercao.Definir("CODIGOPRODUTO", chave.produto);
+          insercao.Definir("CODIGOGRUPOINCOMPATIBILIDADE", outro->grupo);
+          insercao.Definir("CODIGOPRODUTOINCOMPATIBILIDADE", outro->produto);
         }
       });
 }

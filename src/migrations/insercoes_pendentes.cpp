@@ -111,4 +111,31 @@ void ReiniciarERegistrar(run::ContextoExecucao& ctx, const SequenciaDoTipo& seq,
   ctx.log.RegistrarLog(nome_log, LinhaContagem(inicio_linha, total, processados));
 }
 
+namespace {
+// Marks a code several products carry; no group code is negative.
+constexpr std::int64_t kVarios = -1;
+}  // namespace
+
+PrimeiroProdutoDoCodigo::PrimeiroProdutoDoCodigo(db::PgConnection& destino)
+    : busca_(destino, pg::qu_BuscaProduto2) {
+  db::Query todos(destino, pg::kProdutosEmOrdem);
+  for (todos.Open(); !todos.Eof(); todos.Next()) {
+    const auto [it, novo] =
+        grupos_.try_emplace(todos.FieldAt(1).AsInteger(), todos.FieldAt(0).AsInteger());
+    if (!novo) it->second = kVarios;
+  }
+}
+
+std::optional<ProdutoDestino> PrimeiroProdutoDoCodigo::operator()(std::int64_t codigo) {
+  const auto it = grupos_.find(codigo);
+  if (it == grupos_.end()) return std::nullopt;
+  if (it->second != kVarios) return ProdutoDestino{it->second, codigo};
+  busca_.Close();
+  busca_.SetParam("vmi_codigoproduto", codigo);
+  busca_.Open();
+  if (busca_.Eof()) return std::nullopt;
+  return ProdutoDestino{busca_.Field("codigogrupo").AsInteger(),
+                        busca_.Field("codigoproduto").AsInteger()};
+}
+
 }  // namespace migrations

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "db/connection.h"
 #include "db/pending_writes.h"
 #include "db/pg_connection.h"
+#include "db/query.h"
 #include "run/contexto.h"
 #include "services/buscas.h"
 
@@ -102,5 +104,26 @@ struct SequenciaDoTipo {
 void ReiniciarERegistrar(run::ContextoExecucao& ctx, const SequenciaDoTipo& seq,
                          std::int64_t processados, const char* nome_log, const char* inicio_linha,
                          std::int64_t total);
+
+// A target product's key.
+struct ProdutoDestino {
+  std::int64_t grupo;
+  std::int64_t produto;
+};
+
+// The first target product carrying a source product code, as
+// qu_BuscaProduto2 gives it. The codes are read once: a code one product
+// carries is answered from memory; with several, the target's first row
+// decides, so it is asked. Valid while nothing adds, removes or re-keys
+// products.
+class PrimeiroProdutoDoCodigo {
+ public:
+  explicit PrimeiroProdutoDoCodigo(db::PgConnection& destino);
+  std::optional<ProdutoDestino> operator()(std::int64_t codigo);
+
+ private:
+  db::Query busca_;
+  std::unordered_map<std::int64_t, std::int64_t> grupos_;  // code -> group, or kVarios
+};
 
 }  // namespace migrations

@@ -40,6 +40,32 @@ struct Cotacoes {
   double paralelo = 1;
 };
 
+// What sets the products and the finished products apart.
+struct TipoProduto {
+  const char* consulta;
+  const char* etapa;
+  // Finished products: no sector check, one group for all, the cost as it
+  // comes from PRCOMN and the reference from PRCOM and PRVEN unrounded.
+  bool acabado;
+  const char* nome_log;
+  const char* inicio_linha;
+  TratamentoErro erro;
+};
+
+constexpr TipoProduto kProduto{origem::qu_DadosProduto,
+                               "Importar Produto",
+                               false,
+                               "Migrar Produtos",
+                               "Produtos Encontrados: ",
+                               {"Migrar Produto", "Erro ao importar produto!\r"}};
+constexpr TipoProduto kProdutoAcabado{
+    origem::qu_DadosProdutoAcabado,
+    "Importar Produto Acabado",
+    true,
+    "Migrar Produtos Acabados",
+    "Produtos Acabados Encontrados: ",
+    {"Migrar Produto Acabado", "Erro ao importar produto acabado!\r"}};
+
 // A field's text when it is not null and not blank once trimmed.
 std::optional<std::string> TextoPreenchido(const db::Value& v) {
   if (v.IsNull()) return std::nullopt;
@@ -75,9 +101,10 @@ double LerAliquota(const db::Value& v) {
 // row is filled: the check line is taken from the values already set.
 class MontagemProduto {
  public:
-  MontagemProduto(const db::Query& src, BuscasProduto& buscas, ProdutosPendentes& pendentes,
-                  const Cotacoes& cotacoes, char separador)
-      : src_(src),
+  MontagemProduto(const TipoProduto& tipo, const db::Query& src, BuscasProduto& buscas,
+                  ProdutosPendentes& pendentes, const Cotacoes& cotacoes, char separador)
+      : tipo_(tipo),
+        src_(src),
         buscas_(buscas),
         pendentes_(pendentes),
         cotacoes_(cotacoes),
@@ -87,8 +114,10 @@ class MontagemProduto {
   std::int64_t Montar(LinhaProduto& linha) {
     campos_ = &linha.campos;
     Classificacoes();
+    const auto antes_de_criar = [this] { pendentes_.Gravar(); };
     const std::int64_t grupo =
-        buscas_.GrupoDoSetor(src_.Field("GRUPO").AsInteger(), [this] { pendentes_.Gravar(); });
+        tipo_.acabado ? buscas_.GrupoAcabadoPadrao(antes_de_criar)
+                      : buscas_.GrupoDoSetor(src_.Field("GRUPO").AsInteger(), antes_de_criar);
     Set("CODIGOGRUPO", grupo);
     const std::int64_t codigo = src_.Field("CDPRO").AsInteger();
     Set("CODIGOPRODUTO", codigo);
@@ -157,10 +186,11 @@ class MontagemProduto {
     if (u.sigla) Set("SIGLAUNIDADE", *u.sigla);
     if (u.sigla_estoque) Set("SIGLAUNIDADEESTOQUE", *u.sigla_estoque);
     if (u.dose_maxima) Set("DOSEMAXIMAPRODUTO", *u.dose_maxima);
-    const auto p =
-        produto::RegraPrecos(LerPreco(src_.Field("PRCOM")), LerPreco(src_.Field("PRVEN")),
-                             src_.Field("MOEDA").AsString(), cotacoes_.dolar, cotacoes_.paralelo);
-    Set("VALORCUSTOPRODUTO", p.custo);
+    const auto p = produto::RegraPrecos(
+        LerPreco(src_.Field("PRCOM")), LerPreco(src_.Field("PRVEN")),
+        src_.Field("MOEDA").AsString(), cotacoes_.dolar, cotacoes_.paralelo,
+        tipo_.acabado ? produto::LeituraPrecos::kComoVem : produto::LeituraPrecos::kArredondados);
+    Set("VALORCUSTOPRODUTO", tipo_.acabado ? src_.Field("PRCOMN") : db::Value(p.custo));
     if (p.custo_referencia) Set("CUSTOREFERENCIAPRODUTO", *p.custo_referencia);
     if (p.fator_referencia) Set("FATORREFERENCIAPRODUTO", *p.fator_referencia);
   }
@@ -180,6 +210,7 @@ class MontagemProduto {
     linha.aviso_venda = TextoPreenchido(src_.Field("MENS_AVISO_REC"));
   }
 
+  const TipoProduto& tipo_;
   const db::Query& src_;
   BuscasProduto& buscas_;
   ProdutosPendentes& pendentes_;
@@ -205,12 +236,12 @@ struct Contagem {
 };
 
 // The record loop with its commit points.
-Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas,
+Contagem GravarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo, BuscasProduto& buscas,
                         services::ArquivoAtomico& verificar, db::Query& commit) {
   const Cotacoes cotacoes{produto::LerCotacao(ctx.parametros.Campo("ed_Dolar")),
                           produto::LerCotacao(ctx.parametros.Campo("ed_Paralelo"))};
   ProdutosPendentes pendentes(ctx.destino, verificar);
-  db::Query src(ctx.origem, origem::qu_DadosProduto);
+  db::Query src(ctx.origem, tipo.consulta);
   {
     services::AvisoAberto aviso(ctx.ui, kCarregando);
     src.Open();
@@ -220,8 +251,9 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas,
   c.encontrados = src.RecordCount();
   std::string ultimo_grupo_texto;
   std::string ultimo_produto_texto;
-  ctx.ui.IniciarEtapa("Importar Produto", std::to_string(c.encontrados));
-  MontagemProduto montagem(src, buscas, pendentes, cotacoes, produto::SeparadorDecimalMaquina());
+  ctx.ui.IniciarEtapa(tipo.etapa, std::to_string(c.encontrados));
+  MontagemProduto montagem(tipo, src, buscas, pendentes, cotacoes,
+                           produto::SeparadorDecimalMaquina());
   std::int64_t retidos = 1;
   LinhaProduto linha;
   bool montando = false;
@@ -232,7 +264,7 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas,
       const std::string produto_texto = src.Field("CDPRO").AsString();
       ctx.registro_lido = "Produto " + produto_texto;
       if ((grupo_texto == ultimo_grupo_texto && produto_texto == ultimo_produto_texto) ||
-          !buscas.ExisteGrupoSetor(grupo_texto)) {
+          (!tipo.acabado && !buscas.ExisteGrupoSetor(grupo_texto))) {
         src.Next();
         continue;
       }
@@ -272,11 +304,11 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, BuscasProduto& buscas,
 }
 
 // Everything after the groups are loaded, up to the sequence restart.
-Contagem ImportarProdutos(run::ContextoExecucao& ctx, produto::TGrupos& grupos,
-                          services::ArquivoAtomico& verificar) {
+Contagem ImportarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo,
+                          produto::TGrupos& grupos, services::ArquivoAtomico& verificar) {
   BuscasProduto buscas(ctx.destino, std::move(grupos));
   db::Query commit(ctx.destino, pg::qu_Commit);
-  const Contagem c = GravarProdutos(ctx, buscas, verificar, commit);
+  const Contagem c = GravarProdutos(ctx, tipo, buscas, verificar, commit);
   CorrigirUnidades(ctx, commit);
 
   db::Query consulta(ctx.destino, pg::qu_ConsultaProduto);
@@ -303,27 +335,35 @@ void SalvarAposFalha(services::ArquivoAtomico& verificar, const std::exception& 
   }
 }
 
-}  // namespace
-
-void MigrarProduto(run::ContextoExecucao& ctx) {
+void Migrar(run::ContextoExecucao& ctx, const TipoProduto& tipo) {
   produto::TGrupos grupos;
   produto::CarregarGruposSetor(ctx.destino, grupos);
   if (grupos.empty()) throw std::runtime_error(kSemGrupos);
 
-  ExecutarRotina(ctx, {"Migrar Produto", "Erro ao importar produto!\r"}, [&ctx, &grupos](bool&) {
+  ExecutarRotina(ctx, tipo.erro, [&ctx, &tipo, &grupos](bool&) {
     services::ArquivoAtomico verificar(kArquivoVerificar);
     Contagem c;
     try {
-      c = ImportarProdutos(ctx, grupos, verificar);
+      c = ImportarProdutos(ctx, tipo, grupos, verificar);
     } catch (const std::exception& e) {
       SalvarAposFalha(verificar, e);
       throw;
     }
     verificar.Concluir();
-    ctx.log.RegistrarLog("Migrar Produtos",
-                         LinhaContagem("Produtos Encontrados: ", c.encontrados, c.gravados));
+    ctx.log.RegistrarLog(tipo.nome_log,
+                         LinhaContagem(tipo.inicio_linha, c.encontrados, c.gravados));
     ctx.controle.MarcarImportado(3);
   });
+}
+
+}  // namespace
+
+void MigrarProduto(run::ContextoExecucao& ctx) {
+  Migrar(ctx, kProduto);
+}
+
+void MigrarProdutoAcabado(run::ContextoExecucao& ctx) {
+  Migrar(ctx, kProdutoAcabado);
 }
 
 }  // namespace migrations

@@ -9,4 +9,8 @@ namespace migrations {
 // group has a SETORFC.
 void MigrarProduto(run::ContextoExecucao& ctx);
 
+// The finished products of a source of another layout, all into one group
+// of type 2, by the same rules.
+void MigrarProdutoAcabado(run::ContextoExecucao& ctx);
+
 }  // namespace migrations

@@ -80,6 +80,26 @@ std::int64_t BuscasProduto::GrupoDoSetor(std::int64_t setor,
   return codigo;
 }
 
+std::int64_t BuscasProduto::GrupoAcabadoPadrao(const std::function<void()>& antes_de_criar) {
+  if (grupo_acabado_) return *grupo_acabado_;
+  const auto menor = [this]() -> std::optional<std::int64_t> {
+    db::Query q(destino_, pg::kMenorGrupoAcabado);
+    q.Open();
+    if (q.Eof() || q.FieldAt(0).IsNull()) return std::nullopt;
+    return q.FieldAt(0).AsInteger();
+  };
+  grupo_acabado_ = menor();
+  if (!grupo_acabado_) {
+    antes_de_criar();
+    destino_.ExecuteDirect(pg::kInsereGrupoAcabadoPadrao);
+    services::Confirmar(destino_);
+    grupo_acabado_ = menor();
+    // Looking again after an insert that left no row would insert forever.
+    if (!grupo_acabado_) throw db::Error("o grupo ACABADO foi inserido mas não foi encontrado");
+  }
+  return *grupo_acabado_;
+}
+
 void BuscasProduto::CarregarTabela(db::PgConnection& destino, const char* sql, Tabela& tabela) {
   db::Query q(destino, sql);
   q.Open();

@@ -37,6 +37,11 @@ class BuscasProduto {
   // created ("<setor> - NOVO GRUPO") and committed. `antes_de_criar` runs
   // before that insert (the caller sends what it holds first).
   std::int64_t GrupoDoSetor(std::int64_t setor, const std::function<void()>& antes_de_criar);
+  // The group that receives every finished product: the lowest group of
+  // type 2; without one, the group ACABADO is created and committed
+  // (`antes_de_criar` first). Remembered once found: no one else writes
+  // groups during a run.
+  std::int64_t GrupoAcabadoPadrao(const std::function<void()>& antes_de_criar);
   // IDDCB / IDNCM of a code, 0 when the target does not know it.
   std::int64_t BuscarIdDcb(const std::string& codigo);
   std::int64_t BuscarIdNcm(const std::string& codigo);
@@ -75,6 +80,7 @@ class BuscasProduto {
   db::Query qu_busca_cnpj_;
   db::Query qu_conta_cas_;
   db::Query qu_grupo_setor_;
+  std::optional<std::int64_t> grupo_acabado_;
 };
 
 }  // namespace migrations::produto

@@ -141,10 +141,11 @@ double PrecoArredondado(double valor) {
 }
 
 Precos RegraPrecos(double prcom, double prven, std::string_view moeda, double dolar,
-                   double paralelo) {
+                   double paralelo, LeituraPrecos leitura) {
+  const bool arredonda = leitura == LeituraPrecos::kArredondados;
   Precos p;
-  p.custo = PrecoArredondado(prcom);
-  const double venda = PrecoArredondado(prven);
+  p.custo = arredonda ? PrecoArredondado(prcom) : prcom;
+  const double venda = arredonda ? PrecoArredondado(prven) : prven;
   if (p.custo != 0 && venda != 0) {
     auto convertido = [&](double cotacao, const char* campo) {
       const double c = prcom * cotacao;

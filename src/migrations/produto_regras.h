@@ -49,11 +49,16 @@ struct Precos {
   std::optional<double> fator_referencia;
 };
 
+// How the price rules take the source cost and sale price: rounded to 5
+// places (0 above 1E23, as PrecoArredondado), or as they come (finished
+// products and the price update).
+enum class LeituraPrecos { kArredondados, kComoVem };
+
 // Cost and reference columns. `prcom`/`prven` are the unrounded source
 // values; the rates apply to currencies "D" and "P". A zero converted cost
 // raises std::domain_error (the margin would be a division by zero).
 Precos RegraPrecos(double prcom, double prven, std::string_view moeda, double dolar,
-                   double paralelo);
+                   double paralelo, LeituraPrecos leitura = LeituraPrecos::kArredondados);
 
 // The observation before the target's cleaning: the label text, then the
 // procedure text on a new line; empty when both are blank. Null inputs are

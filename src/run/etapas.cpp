@@ -1,7 +1,11 @@
 #include "run/etapas.h"
 
 #include "migrations/acerto_produto.h"
+#include "migrations/atualiza_preco.h"
 #include "migrations/cliente.h"
+#include "migrations/codigo_barras.h"
+#include "migrations/convenio.h"
+#include "migrations/endereco_entrega.h"
 #include "migrations/estoque_incompatibilidade.h"
 #include "migrations/excipiente.h"
 #include "migrations/forma_farmaceutica.h"
@@ -30,8 +34,14 @@ const std::vector<Etapa>& TabelaEtapas() {
        "Importar Fornecedor",
        {{"MigrarFornecedor", migrations::MigrarFornecedor}}},
       {"cb_Produto", 3, "Importar Produto", {{"MigrarProduto", migrations::MigrarProduto}}},
-      {"cb_Acabado", 3, "Importar Produto Acabado", {{"MigrarProdutoAcabado", nullptr}}},
-      {"cb_CodigoBarra", 3, "Importar Código Barras", {{"MigrarCodigoBarras", nullptr}}},
+      {"cb_Acabado",
+       3,
+       "Importar Produto Acabado",
+       {{"MigrarProdutoAcabado", migrations::MigrarProdutoAcabado}}},
+      {"cb_CodigoBarra",
+       3,
+       "Importar Código Barras",
+       {{"MigrarCodigoBarras", migrations::MigrarCodigoBarras}}},
       {"cb_Medico", 4, "Importar Medico", {{"MigrarMedico", migrations::MigrarMedico}}},
       {"cb_Cliente",
        5,
@@ -68,8 +78,11 @@ const std::vector<Etapa>& TabelaEtapas() {
        "Importar Forma Farmaceutica",
        {{"MigrarFormaFarmaceutica", migrations::MigrarFormaFarmaceutica}}},
       {"cb_venda", 11, "Importar Venda", {{"MigrarVenda", nullptr}}},
-      {"cb_Convenio", 13, "Importar Convenio", {{"MigrarConvenio", nullptr}}},
-      {"cb_atualizapreco", 1, "Atualizar Valores", {{"AtualizarPrecos", nullptr}}},
+      {"cb_Convenio", 13, "Importar Convenio", {{"MigrarConvenio", migrations::MigrarConvenio}}},
+      {"cb_atualizapreco",
+       1,
+       "Atualizar Valores",
+       {{"AtualizarPrecos", migrations::AtualizarPrecos}}},
       {"cb_descricaorotulo",
        14,
        "Acertar Descrição Rotulo",
@@ -97,7 +110,7 @@ const std::vector<Etapa>& TabelaEtapas() {
       {"cb_enderecoEntregaCliente",
        17,
        "Importar Endereço Entrega Cliente",
-       {{"MigrarEnderecoEntrega", nullptr}}},
+       {{"MigrarEnderecoEntrega", migrations::MigrarEnderecoEntrega}}},
       {"cb_AcertaSinonimo",
        18,
        "Acertar Sinonimos",

@@ -97,9 +97,9 @@ TEST_F(CliTest, BadConfigurationAndConnectionsGetTheirStatusAndWriteNothing) {
 
 TEST_F(CliTest, AnOptionNotAvailableIsRefusedWithItsNameBeforeTheTargetIsTouched) {
   ConfigBoa();
-  const Saida s = Rodar("--run cb_grupo,CB_CONVENIO");
+  const Saida s = Rodar("--run cb_grupo,CB_VENDA");
   EXPECT_EQ(s.status, 1);
-  EXPECT_NE(s.erro.find("Convenio"), std::string::npos) << s.erro;
+  EXPECT_NE(s.erro.find("Venda"), std::string::npos) << s.erro;
   EXPECT_FALSE(Preparado());
 }
 

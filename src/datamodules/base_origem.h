@@ -377,12 +377,22 @@ inline constexpr const char* qu_DadosLoteHomeopatia =
     "  FROM FC038A1\n"
     " WHERE DTVAL >= :data AND CDFIL = :codigofilial";
 
-// The products of qu_DadosProduto, in its order, with the two columns the
-// minimum-stock and incompatibility passes read (its joins add no rows:
-// both joined tables are keyed by the joined code).
+// The products of qu_DadosProduto, in its order, with only the columns a
+// correction reads (its joins add no rows: both joined tables are keyed by
+// the joined code), so that the source does not sort the wide texts.
+// The minimum-stock and incompatibility passes:
 inline constexpr const char* kProdutosParaAcerto =
     "SELECT CAST(P.CD_PRODUTO AS INTEGER) AS CDPRO,\n"
     "       CAST(NULL AS DOUBLE PRECISION) AS DOMAXD\n"
+    "  FROM T_PRODUTO P\n"
+    " ORDER BY CD_GRUPO, CD_PRODUTO";
+// The same products with the price columns the price update reads.
+inline constexpr const char* kPrecosProdutos =
+    "SELECT CAST(P.CD_PRODUTO AS INTEGER) AS CDPRO,\n"
+    "       CAST(P.VL_CUSTO AS DOUBLE PRECISION) AS PRCOM,\n"
+    "       CAST(P.VL_CUSTO AS DOUBLE PRECISION) AS PRCOMN,\n"
+    "       CAST(P.VL_CUSTO + (P.VL_CUSTO * (P.PC_LUCRO / 100)) AS DOUBLE PRECISION) AS PRVEN,\n"
+    "       CAST('B' AS VARCHAR(1)) AS MOEDA\n"
     "  FROM T_PRODUTO P\n"
     " ORDER BY CD_GRUPO, CD_PRODUTO";
 // Tables of another source layout: the minimum stock of the products in

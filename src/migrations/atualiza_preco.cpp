@@ -36,7 +36,7 @@ void AtualizarPrecos(run::ContextoExecucao& ctx) {
   const double paralelo = produto::LerCotacao(ctx.parametros.Campo("ed_Paralelo"));
   // Opened before the routine's handler: a source that cannot give its
   // products stops the step in the driver.
-  db::Query src(ctx.origem, origem::qu_DadosProduto);
+  db::Query src(ctx.origem, origem::kPrecosProdutos);
   {
     services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
     src.Open();

@@ -549,6 +549,10 @@ inline constexpr const char* qu_ProcuraLote =
     "  and (m.QUANTIDADELOTE - m.QUANTIDADECOMPROMETIDALOTE) >= :VMI_PARQUANTIDADE *\n"
     "      case when coalesce(m.FATORCORRECAOLOTE, 0) > 0 then m.FATORCORRECAOLOTE else 1 end\n"
     "  and m.DATAVALIDADELOTE >= :VMD_PARDATAATUAL)";
+inline constexpr const char* kCriaIndiceLoteProduto =
+    "create index if not exists projetoimp_lote_produto on lote (codigogrupo, codigoproduto)";
+inline constexpr const char* kApagaIndiceLoteProduto =
+    "drop index if exists projetoimp_lote_produto";
 inline constexpr const char* qu_AtualizaLote =
     "SELECT  * FROM LOTE WHERE LOTEINTERNO = :VMI_PARLOTEINTERNO ";
 inline constexpr const char* us_AtualizaLote_Modify =

@@ -355,38 +355,54 @@ void DefinirLoteEmOrdem(run::ContextoExecucao& ctx) {
     ctx.ui.IniciarEtapa("Setar Lote em Ordem", std::to_string(total));
     std::int64_t contador_itens = 0;
     std::int64_t percorridas = 0;
-    for (; !ordens.Eof(); ordens.Next()) {
-      ctx.ui.ProcessarEventos();
-      const db::Value ano = ordens.FieldAt(0);
-      const db::Value numero = ordens.FieldAt(1);
-      ctx.registro_lido = "Ordem " + numero.AsString() + "/" + ano.AsString();
-      const std::int64_t filial = ordens.FieldAt(2).IsNull() ? 0 : ordens.FieldAt(2).AsInteger();
-      std::optional<db::DateTime> validade = Data(ordens.FieldAt(3));
-      itens.Close();
-      itens.SetParam("VMI_PARANOORDEM", ano);
-      itens.SetParam("VMI_PARNUMEROORDEM", numero);
-      for (itens.Open(); !itens.Eof(); itens.Next()) {
-        itens.Edit();
-        const db::Value atual = itens.Get("LOTEINTERNO");
-        const auto lote = alocacao.Alocar(itens.Get("CODIGOGRUPO").AsInteger(),
-                                          itens.Get("CODIGOPRODUTO").AsInteger(), filial,
-                                          itens.Get("QUANTIDADEUNIDADEESTOQUE").AsFloat(),
-                                          atual.IsNull() ? 0 : atual.AsInteger(), itens, validade);
-        itens.Set("LOTEINTERNO", lote ? db::Value(*lote) : db::Value());
-        if (lote && *lote != 0) {
-          itens.Set("QUANTIDADECOMPROMETIDALOTE", itens.Get("QUANTIDADEUNIDADEESTOQUE"));
+    // Each item looks its product's batches up twice; without an index by
+    // product each look-up reads the whole table. One is built for the
+    // routine and dropped at its end, also when it fails. Rows with equal
+    // keys come from it in the table's own order, as a full reading
+    // returns them, so the first row of each look-up is the same.
+    destino.ExecuteDirect(pg::kCriaIndiceLoteProduto);
+    try {
+      for (; !ordens.Eof(); ordens.Next()) {
+        ctx.ui.ProcessarEventos();
+        const db::Value ano = ordens.FieldAt(0);
+        const db::Value numero = ordens.FieldAt(1);
+        ctx.registro_lido = "Ordem " + numero.AsString() + "/" + ano.AsString();
+        const std::int64_t filial = ordens.FieldAt(2).IsNull() ? 0 : ordens.FieldAt(2).AsInteger();
+        std::optional<db::DateTime> validade = Data(ordens.FieldAt(3));
+        itens.Close();
+        itens.SetParam("VMI_PARANOORDEM", ano);
+        itens.SetParam("VMI_PARNUMEROORDEM", numero);
+        for (itens.Open(); !itens.Eof(); itens.Next()) {
+          itens.Edit();
+          const db::Value atual = itens.Get("LOTEINTERNO");
+          const auto lote = alocacao.Alocar(
+              itens.Get("CODIGOGRUPO").AsInteger(), itens.Get("CODIGOPRODUTO").AsInteger(), filial,
+              itens.Get("QUANTIDADEUNIDADEESTOQUE").AsFloat(),
+              atual.IsNull() ? 0 : atual.AsInteger(), itens, validade);
+          itens.Set("LOTEINTERNO", lote ? db::Value(*lote) : db::Value());
+          if (lote && *lote != 0) {
+            itens.Set("QUANTIDADECOMPROMETIDALOTE", itens.Get("QUANTIDADEUNIDADEESTOQUE"));
+          }
+          itens.Post();
+          ++contador_itens;
         }
-        itens.Post();
-        ++contador_itens;
+        itens.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+        validade_ordem.SetParam("validadeordemproducao",
+                                validade ? db::Value(*validade) : db::Value());
+        validade_ordem.SetParam("anoordemproducao", ano);
+        validade_ordem.SetParam("numeroordemproducao", numero);
+        validade_ordem.ExecSql();
+        ctx.ui.AtualizarRegistro(++percorridas);
       }
-      itens.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
-      validade_ordem.SetParam("validadeordemproducao",
-                              validade ? db::Value(*validade) : db::Value());
-      validade_ordem.SetParam("anoordemproducao", ano);
-      validade_ordem.SetParam("numeroordemproducao", numero);
-      validade_ordem.ExecSql();
-      ctx.ui.AtualizarRegistro(++percorridas);
+    } catch (...) {
+      try {
+        destino.ExecuteDirect(pg::kApagaIndiceLoteProduto);
+      } catch (const std::exception&) {
+        // The failure that ended the pass is the one reported.
+      }
+      throw;
     }
+    destino.ExecuteDirect(pg::kApagaIndiceLoteProduto);
     ctx.registro_lido.clear();
     ctx.ui.ConcluirEtapa();
     ctx.log.RegistrarLog("Seta Lote em Ordem",

@@ -523,6 +523,8 @@ TEST_F(LoteDestinoTest, ProductionOrderItemsReserveTheirBatches) {
   EXPECT_EQ(amb_.LinhasLog(), (std::vector<std::string>{"Funcionalidade: Seta Lote em Ordem",
                                                         "Lotes Encontrados: 3 | Gravados: 9", ""}));
   EXPECT_EQ(Importado(amb_, 19), "True");
+  // The index the look-ups used lives only while the routine runs.
+  EXPECT_EQ(amb_.Scalar("select count(*) from pg_indexes where tablename = 'lote'"), "1");
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 
 #include "datamodules/lumivar_pg.h"
 #include "db/dataset.h"
+#include "db/error.h"
 #include "db/query.h"
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
+#include "services/interrupcao.h"
 #include "services/numeros.h"
 #include "services/texto.h"
 
@@ -359,8 +361,15 @@ void DefinirLoteEmOrdem(run::ContextoExecucao& ctx) {
     // product each look-up reads the whole table. One is built for the
     // routine and dropped at its end, also when it fails. Rows with equal
     // keys come from it in the table's own order, as a full reading
-    // returns them, so the first row of each look-up is the same.
-    destino.ExecuteDirect(pg::kCriaIndiceLoteProduto);
+    // returns them, so the first row of each look-up is the same. A user
+    // who may not index the table (not its owner) runs without it.
+    bool indexado = true;
+    try {
+      destino.ExecuteDirect(pg::kCriaIndiceLoteProduto);
+    } catch (const db::Error&) {
+      if (services::Interrompido()) throw;
+      indexado = false;
+    }
     try {
       for (; !ordens.Eof(); ordens.Next()) {
         ctx.ui.ProcessarEventos();
@@ -396,13 +405,13 @@ void DefinirLoteEmOrdem(run::ContextoExecucao& ctx) {
       }
     } catch (...) {
       try {
-        destino.ExecuteDirect(pg::kApagaIndiceLoteProduto);
+        if (indexado) destino.ExecuteDirect(pg::kApagaIndiceLoteProduto);
       } catch (const std::exception&) {
         // The failure that ended the pass is the one reported.
       }
       throw;
     }
-    destino.ExecuteDirect(pg::kApagaIndiceLoteProduto);
+    if (indexado) destino.ExecuteDirect(pg::kApagaIndiceLoteProduto);
     ctx.registro_lido.clear();
     ctx.ui.ConcluirEtapa();
     ctx.log.RegistrarLog("Seta Lote em Ordem",

@@ -527,4 +527,29 @@ TEST_F(LoteDestinoTest, ProductionOrderItemsReserveTheirBatches) {
   EXPECT_EQ(amb_.Scalar("select count(*) from pg_indexes where tablename = 'lote'"), "1");
 }
 
+// A technician's login that may write the tables but not index them (it
+// does not own them) runs the same pass without the routine's index.
+TEST_F(LoteDestinoTest, AUserWhoMayNotIndexTheBatchesRunsWithoutTheIndex) {
+  const std::string papel = "tecnico_" + amb_.target().name();
+  amb_.target().Exec("CREATE ROLE " + papel + "; GRANT USAGE ON SCHEMA data TO " + papel +
+                     "; GRANT ALL ON ALL TABLES IN SCHEMA data TO " + papel +
+                     "; GRANT ALL ON ALL SEQUENCES IN SCHEMA data TO " + papel +
+                     ";"
+                     "INSERT INTO produto (codigogrupo, codigoproduto) VALUES (1, 10);"
+                     "INSERT INTO ordemproducao VALUES (2024, 1, 1, '2099-12-31');"
+                     "INSERT INTO itemordemproducao (anoordemproducao, numeroordemproducao, "
+                     "codigogrupo, codigoproduto, quantidadeunidadeestoque, "
+                     "fatorcorrecaoitemordem) VALUES (2024, 1, 1, 10, 4, 0)");
+  InserirLotes("(101, 1, 10, 1, 100, 0, NULL, '2024-01-01', '2099-06-30', 1)");
+  amb_.destino().ExecuteDirect("SET ROLE " + papel);
+  migrations::DefinirLoteEmOrdem(amb_.ctx());
+  amb_.destino().ExecuteDirect("RESET ROLE");
+  amb_.target().Exec("REASSIGN OWNED BY " + papel + " TO CURRENT_USER; DROP OWNED BY " + papel +
+                     "; DROP ROLE " + papel);
+  ASSERT_TRUE(amb_.ui().mensagens.empty()) << amb_.ui().mensagens[0];
+  EXPECT_EQ(Coluna("itemordemproducao", "codigoproduto", "loteinterno"), "10=101");
+  EXPECT_EQ(Coluna("lote", "loteinterno", "quantidadecomprometidalote::float8"), "101=4");
+  EXPECT_EQ(Importado(amb_, 19), "True");
+}
+
 }  // namespace

@@ -47,11 +47,6 @@ void Gravar(db::PgConnection& destino, db::Query& update, const ChaveProduto& ch
   destino.Atomically([&update] { update.ExecSql(); }, true);
 }
 
-// The group typed in the window; 0 (all groups) when it is not a number.
-std::int64_t FiltroGrupo(const run::ParametrosExecucao& parametros) {
-  return services::LerInteiro(parametros.Campo(kCampoGrupo)).value_or(0);
-}
-
 // A source price rounded to 5 places; 0 when it cannot be read or rounded or
 // lies above 1E23.
 double Preco(const db::Value& valor) {
@@ -71,7 +66,8 @@ void ExecutarAcerto(run::ContextoExecucao& ctx, const Acerto& acerto,
   const std::string mensagem = std::string(acerto.mensagem) + "\r";
   ExecutarRotina(ctx, {acerto.nome_log, mensagem.c_str()}, [&](bool&) {
     auto& destino = ctx.destino;
-    const std::int64_t filtro = acerto.filtra_grupo ? FiltroGrupo(ctx.parametros) : 0;
+    // The group typed in the window; 0 (all groups) when it is not a number.
+    const std::int64_t filtro = acerto.filtra_grupo ? ctx.parametros.CampoInteiro(kCampoGrupo) : 0;
     ctx.ui.ExibirAviso("Carregando dados...");
     db::Query src(ctx.origem, datamodules::base_origem::qu_DadosProduto);
     src.Open();

@@ -180,10 +180,6 @@ class MigracaoEnderecoEntrega {
   std::int64_t contador_cidade_ = 0;
 };
 
-std::int64_t InteiroOuZero(const run::ContextoExecucao& ctx, const char* campo) {
-  return services::LerInteiro(ctx.parametros.Campo(campo)).value_or(0);
-}
-
 }  // namespace
 
 std::string ValidarSiglaEstado(db::PgConnection& destino, const std::string& sigla,
@@ -195,8 +191,8 @@ std::string ValidarSiglaEstado(db::PgConnection& destino, const std::string& sig
 }
 
 void MigrarEnderecoEntrega(run::ContextoExecucao& ctx) {
-  const std::int64_t inicio = InteiroOuZero(ctx, "ed_ClienteInicio");
-  const std::int64_t fim = InteiroOuZero(ctx, "ed_ClienteFim");
+  const std::int64_t inicio = ctx.parametros.CampoInteiro("ed_ClienteInicio");
+  const std::int64_t fim = ctx.parametros.CampoInteiro("ed_ClienteFim");
   Posicao posicao;
   ExecutarRotina(ctx, {kNomeLog, kMensagemErro}, [&](bool&) {
     // The box shows the error's text, a blank, the customer of the address

@@ -106,11 +106,6 @@ class ProdutosDoTipo {
   std::unordered_map<std::int64_t, Contagem> por_codigo_;
 };
 
-// The integer a tab field holds; a text that is not one counts as 0.
-std::int64_t InteiroOuZero(const run::ContextoExecucao& ctx, const std::string& campo) {
-  return services::LerInteiro(ctx.parametros.Campo(campo)).value_or(0);
-}
-
 // A field that must hold an integer when it is read.
 std::int64_t InteiroExigido(const run::ContextoExecucao& ctx, const std::string& campo) {
   const std::string& texto = ctx.parametros.Campo(campo);
@@ -138,8 +133,8 @@ class MigracaoLote {
   MigracaoLote(run::ContextoExecucao& ctx, const TipoLote& t)
       : ctx_(ctx),
         t_(t),
-        filial_destino_(InteiroOuZero(ctx, std::string("ed_FilialKalendrium") + t.sufixo)),
-        filial_origem_(InteiroOuZero(ctx, std::string("ed_FilialAlternate") + t.sufixo)),
+        filial_destino_(ctx.parametros.CampoInteiro(std::string("ed_FilialKalendrium") + t.sufixo)),
+        filial_origem_(ctx.parametros.CampoInteiro(std::string("ed_FilialAlternate") + t.sufixo)),
         importa_quantidade_(ctx.parametros.Marcado(std::string("cb_Quantidade") + t.sufixo)),
         importa_controlados_(ctx.parametros.Marcado("chkControlados")) {}
 
@@ -174,57 +169,50 @@ class MigracaoLote {
       lote.Cancel();
       lote.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
     };
-    try {
-      for (; !src.Eof();) {
-        ctx_.ui.ProcessarEventos();
-        ctx_.registro_lido =
-            "Produto " + src.Field("CDPRO").AsString() + ", lote " + src.Field("NRLOT").AsString();
-        const auto produto = produtos.Buscar(src.Field("CDPRO").AsInteger());
-        const std::int64_t classe = produto ? produto->classe : 0;
-        const bool controlado = classe == 1 || classe == 2;
-        bool fora = false;
-        switch (t_.controlados) {
-          case TipoLote::Controlados::kSeDesmarcado:
-            fora = controlado && !importa_controlados_;
-            break;
-          case TipoLote::Controlados::kSempreFora:
-            fora = controlado;
-            break;
-          case TipoLote::Controlados::kNaoTesta:
-            break;
-        }
-        if (!fora && produto) {
-          lote.Append();
-          Preencher(lote, src, *produto, fornecedores, buscas, cnpj);
-          lote.Post();
-          ++gravados;
-          if (bloco == kPorConfirmacao) {
-            enviar();
-            commit.ExecSql();
-            lote.Close();
-            lote.Open();
-            bloco = 0;
+    // The batches posted before a failure are sent and kept.
+    GuardarGravadosAoFalhar(
+        destino,
+        [&] {
+          for (; !src.Eof();) {
+            ctx_.ui.ProcessarEventos();
+            ctx_.registro_lido = "Produto " + src.Field("CDPRO").AsString() + ", lote " +
+                                 src.Field("NRLOT").AsString();
+            const auto produto = produtos.Buscar(src.Field("CDPRO").AsInteger());
+            const std::int64_t classe = produto ? produto->classe : 0;
+            const bool controlado = classe == 1 || classe == 2;
+            bool fora = false;
+            switch (t_.controlados) {
+              case TipoLote::Controlados::kSeDesmarcado:
+                fora = controlado && !importa_controlados_;
+                break;
+              case TipoLote::Controlados::kSempreFora:
+                fora = controlado;
+                break;
+              case TipoLote::Controlados::kNaoTesta:
+                break;
+            }
+            if (!fora && produto) {
+              lote.Append();
+              Preencher(lote, src, *produto, fornecedores, buscas, cnpj);
+              lote.Post();
+              ++gravados;
+              if (bloco == kPorConfirmacao) {
+                enviar();
+                commit.ExecSql();
+                lote.Close();
+                lote.Open();
+                bloco = 0;
+              }
+              ++bloco;
+            }
+            src.Next();
+            ctx_.ui.AtualizarRegistro(++percorridos);
           }
-          ++bloco;
-        }
-        src.Next();
-        ctx_.ui.AtualizarRegistro(++percorridos);
-      }
-    } catch (...) {
-      // The batches posted before the failure stay.
-      try {
-        enviar();
-        commit.ExecSql();
-      } catch (const std::exception&) {
-        // The failure that ended the loop is the one reported.
-      }
-      throw;
-    }
+        },
+        enviar);
     ctx_.registro_lido.clear();
-    if (bloco > 0) {
-      enviar();
-      commit.ExecSql();
-    }
+    enviar();
+    commit.ExecSql();
     ctx_.ui.ConcluirEtapa();
     const std::int64_t maior = services::ProximoCodigo(destino, ctx_.ui, "LOTE", "LOTEINTERNO");
     services::ReiniciarSequencia(destino, ctx_.ui, "PROXIMO_LOTE",

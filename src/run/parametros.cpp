@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "services/texto.h"
 #include "services/texto_ascii.h"
 
 namespace run {
@@ -111,6 +112,10 @@ const std::string& ParametrosExecucao::Campo(const std::string& nome) const {
   const std::string n = NomeCampo(nome);
   if (n.empty()) throw std::invalid_argument("campo desconhecido: " + nome);
   return campos_.at(n);
+}
+
+std::int64_t ParametrosExecucao::CampoInteiro(const std::string& nome) const {
+  return services::LerInteiro(Campo(nome)).value_or(0);
 }
 
 void ParametrosExecucao::DefinirCampo(const std::string& nome, const std::string& texto) {

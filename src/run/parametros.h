@@ -2,6 +2,7 @@
 // The option boxes and parameter fields of the main window as one value
 // the run reads, filled from the window or from the command line.
 // Routines read their parameters here, never from widgets.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ class ParametrosExecucao {
   // Names are matched without regard to case; an unknown name raises
   // std::invalid_argument naming it.
   const std::string& Campo(const std::string& nome) const;
+  // The field's text as a decimal integer; 0 when it is not one (the tabs'
+  // branches, bounds and group filters read their fields so).
+  std::int64_t CampoInteiro(const std::string& nome) const;
   void DefinirCampo(const std::string& nome, const std::string& texto);
   bool Marcado(const std::string& nome) const;
   void Marcar(const std::string& nome, bool marcado);

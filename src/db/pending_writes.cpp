@@ -21,15 +21,18 @@ void PendingWrites::DropFrom(std::size_t first) {
 }
 
 void PendingWrites::Send() {
-  std::size_t i = 0;
-  while (i < rows_.size()) {
-    Statement* statement = rows_[i].statement;
-    std::vector<std::vector<Value>> batch;
-    for (; i < rows_.size() && rows_[i].statement == statement; ++i) {
-      batch.push_back(rows_[i].params);
+  std::vector<PgConnection::PipelineEntry> entries;
+  entries.reserve(rows_.size());
+  const Statement* last = nullptr;
+  PgConnection::Prepared* prepared = nullptr;
+  for (const Row& row : rows_) {
+    if (row.statement != last) {
+      prepared = &connection_.PreparedOf(*row.statement);
+      last = row.statement;
     }
-    statement->ExecuteMany(batch);
+    entries.push_back(PgConnection::PipelineEntry{prepared, &row.params});
   }
+  connection_.RunPipeline(entries);
 }
 
 void PendingWrites::Apply() {

@@ -5,11 +5,13 @@
 // cached updates of a dataset and the routines' own held inserts are made
 // of it.
 //
-// Sending is atomic and pipelined: consecutive rows of one statement travel
-// in one round trip, and on any error nothing of them stays. When the
-// server refuses the batch, the rows can be replayed one at a time, so that
-// exactly what one statement per record would have left is written and the
-// error names the refused row.
+// Sending is atomic and pipelined: the rows travel in their order in one
+// pipeline, whatever statements they alternate between (a sale, its
+// formulas, their ingredients, the next sale), one round trip per 1000
+// rows, and on any error nothing of them stays. When the server refuses the
+// batch, the rows can be replayed one at a time, so that exactly what one
+// statement per record would have left is written and the error names the
+// refused row.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -25,8 +27,9 @@ class PendingWrites {
  public:
   explicit PendingWrites(PgConnection& connection) : connection_(connection) {}
 
-  // Holds one execution of `statement` (which must outlive the held row);
-  // `key` names its record in an error ("Cliente 15"), or is empty.
+  // Holds one execution of `statement` (which must outlive the held row and
+  // be prepared on this connection); `key` names its record in an error
+  // ("Cliente 15"), or is empty.
   void Hold(Statement& statement, std::vector<Value> params, std::string key = {});
   std::size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }

@@ -25,6 +25,10 @@ struct PgConnection::Prepared {
   std::int64_t uses = 0;
   std::int64_t generation = 0;  // schema generation it was prepared in
   bool changes_schema = false;
+
+  // Several statements in one text, and transaction control (which a work
+  // unit answers itself), cannot travel in a pipeline.
+  bool pipelinable() const { return !parsed.multiple_statements && tx == TxControl::kNone; }
 };
 
 namespace {
@@ -196,6 +200,9 @@ class PgStatement final : public Statement {
   void ExecuteMany(const std::vector<std::vector<Value>>& rows) override {
     conn_.RunPipeline(*p_, rows);
   }
+
+  const PgConnection& connection() const { return conn_; }
+  PgConnection::Prepared& prepared() const { return *p_; }
 
  private:
   PgConnection& conn_;
@@ -596,6 +603,14 @@ std::unique_ptr<Statement> PgConnection::Prepare(std::string_view sql) {
   return std::make_unique<PgStatement>(*this, Lookup(std::string(sql)));
 }
 
+PgConnection::Prepared& PgConnection::PreparedOf(Statement& statement) {
+  const auto* pg = dynamic_cast<const PgStatement*>(&statement);
+  if (pg == nullptr || &pg->connection() != this) {
+    throw Error("the statement was not prepared on this target connection", {}, statement.sql());
+  }
+  return pg->prepared();
+}
+
 void PgConnection::EnsurePrepared(Prepared& p) {
   if (!p.name.empty() && p.generation == schema_generation_) return;
   if (!p.name.empty()) {
@@ -653,6 +668,7 @@ PGresult* PgConnection::RunOnServer(Prepared& p, const std::vector<Value>& param
 
 struct PgConnection::SyncResults {
   PGresult* first_error = nullptr;
+  int first_error_query = -1;  // which statement since the last sync (from 0)
   PGresult* kept = nullptr;
   std::string broken;  // the connection's text when it broke
 };
@@ -680,6 +696,7 @@ PgConnection::SyncResults PgConnection::ReadUntilSync(int keep) {
     }
     if (st == PGRES_FATAL_ERROR && r.first_error == nullptr) {
       r.first_error = res;
+      r.first_error_query = query;
     } else if (query == keep && r.kept == nullptr && st != PGRES_PIPELINE_ABORTED) {
       r.kept = res;
     } else {
@@ -724,54 +741,117 @@ PGresult* PgConnection::RunAfterPoint(Prepared& p, const char* const* values, in
 }
 
 void PgConnection::RunPipeline(Prepared& p, const std::vector<std::vector<Value>>& rows) {
-  if (rows.empty()) return;
-  if (conn_ == nullptr) throw Error("the target database is not connected", {}, p.sql);
-  if (p.parsed.multiple_statements) {
-    for (std::size_t i = 0; i < rows.size(); ++i) PQclear(Exec(p.sql));
-    return;
-  }
-  Guarded(false, [&]() -> PGresult* {
-    RunPipelineOnServer(p, rows);
-    return nullptr;
-  });
+  std::vector<PipelineEntry> entries;
+  entries.reserve(rows.size());
+  for (const auto& row : rows) entries.push_back(PipelineEntry{&p, &row});
+  RunPipeline(entries);
 }
 
-void PgConnection::RunPipelineOnServer(Prepared& p, const std::vector<std::vector<Value>>& rows) {
-  EnsurePrepared(p);
-  if (PQenterPipelineMode(conn_) != 1) Fail(nullptr, p.sql);
-  PGresult* first_error = nullptr;
+void PgConnection::RunPipeline(const std::vector<PipelineEntry>& entries) {
+  if (entries.empty()) return;
+  if (conn_ == nullptr) {
+    throw Error("the target database is not connected", {}, entries.front().prepared->sql);
+  }
+  for (std::size_t first = 0; first < entries.size();) {
+    const PipelineEntry& alone = entries[first];
+    if (!alone.prepared->pipelinable()) {
+      PQclear(Run(*alone.prepared, *alone.params));
+      ++first;
+      continue;
+    }
+    std::size_t end = first + 1;
+    while (end < entries.size() && entries[end].prepared->pipelinable()) ++end;
+    Guarded(false, [&]() -> PGresult* {
+      RunPipelineOnServer(entries, first, end);
+      return nullptr;
+    });
+    first = end;
+  }
+}
+
+void PgConnection::RunPipelineOnServer(const std::vector<PipelineEntry>& entries, std::size_t first,
+                                       std::size_t end) {
+  bool changes_schema = false;
+  for (std::size_t i = first; i < end; ++i) {
+    EnsurePrepared(*entries[i].prepared);
+    changes_schema = changes_schema || entries[i].prepared->changes_schema;
+  }
+  // Outside a transaction every sync would commit its rows alone: more
+  // rows than one sync carries travel in a transaction of their own, so a
+  // refusal leaves none of them and a retry after a lock wait sends none
+  // twice.
+  const bool own_tx = !unit_ && Autocommitted() && end - first > kPipelineChunk;
+  if (PQenterPipelineMode(conn_) != 1) Fail(nullptr, entries[first].prepared->sql);
+  // The statement of each query sent since the last sync, to name the one
+  // the server refused.
+  std::vector<std::string_view> sent;
+  if (unit_ && point_pending_) sent = {kPointRelease, kPointSet};
   std::string broken;
   try {
     SendPendingPoint();
   } catch (const Error& e) {
     broken = e.what();
   }
-  for (std::size_t start = 0; start < rows.size() && broken.empty(); start += kPipelineChunk) {
-    const std::size_t end = std::min(rows.size(), start + kPipelineChunk);
-    for (std::size_t i = start; i < end; ++i) {
-      const BoundParams bound(rows[i]);
-      if (PQsendQueryPrepared(conn_, p.name.c_str(), static_cast<int>(rows[i].size()),
-                              bound.values.data(), nullptr, nullptr, 0) != 1) {
-        broken = PQerrorMessage(conn_);
-        break;
-      }
+  auto send_control = [&](const char* sql) {
+    sent.emplace_back(sql);
+    if (PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+      broken = PQerrorMessage(conn_);
     }
-    if (!broken.empty() || PQpipelineSync(conn_) != 1) {
-      if (broken.empty()) broken = PQerrorMessage(conn_);
-      break;
-    }
+  };
+  if (broken.empty() && own_tx) send_control("BEGIN");
+  PGresult* first_error = nullptr;
+  std::string_view refused;
+  for (std::size_t start = first; start < end && broken.empty(); start += kPipelineChunk) {
+    const std::size_t stop = std::min(end, start + kPipelineChunk);
+    broken = SendPipelined(entries, start, stop, sent);
+    if (broken.empty() && own_tx && stop == end) send_control("COMMIT");
+    if (broken.empty() && PQpipelineSync(conn_) != 1) broken = PQerrorMessage(conn_);
+    if (!broken.empty()) break;
     ++round_trips_;
     SyncResults r = ReadUntilSync(-1);
-    first_error = r.first_error;
     broken = r.broken;
-    if (first_error != nullptr) break;
+    if (r.first_error != nullptr) {
+      first_error = r.first_error;
+      const auto query = static_cast<std::size_t>(r.first_error_query);
+      refused = query < sent.size() ? sent[query] : sent.back();
+      break;
+    }
+    sent.clear();
   }
   PQexitPipelineMode(conn_);
+  if (changes_schema) ++schema_generation_;
+  const bool failed = first_error != nullptr || !broken.empty();
+  if (failed && own_tx && PQstatus(conn_) == CONNECTION_OK &&
+      PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+    ++round_trips_;
+    PQclear(PQexec(conn_, "ROLLBACK"));
+  }
   if (!broken.empty()) {
     PQclear(first_error);
-    throw Error(TrimMessage(Cp1252ToUtf8(broken)), {}, p.sql);
+    const std::string sql(sent.empty() ? std::string_view(entries[first].prepared->sql)
+                                       : sent.back());
+    throw Error(TrimMessage(Cp1252ToUtf8(broken)), {}, sql);
   }
-  if (first_error != nullptr) Fail(first_error, p.sql);
+  if (first_error != nullptr) Fail(first_error, std::string(refused));
+}
+
+// Sends the entries from `start` to `stop` (not included) into the open
+// pipeline, noting each in `sent`. Returns the connection's text when it
+// broke, else "".
+std::string PgConnection::SendPipelined(const std::vector<PipelineEntry>& entries,
+                                        std::size_t start, std::size_t stop,
+                                        std::vector<std::string_view>& sent) {
+  for (std::size_t i = start; i < stop; ++i) {
+    const Prepared& p = *entries[i].prepared;
+    const std::vector<Value>& params = *entries[i].params;
+    const BoundParams bound(params);
+    sent.push_back(p.sql);
+    if (PQsendQueryPrepared(conn_, p.name.c_str(), static_cast<int>(params.size()),
+                            bound.values.data(), nullptr, nullptr, 0) != 1) {
+      return PQerrorMessage(conn_);
+    }
+  }
+  return {};
 }
 
 void PgConnection::StartTransaction() {

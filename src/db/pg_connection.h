@@ -4,11 +4,14 @@
 // nested transaction depth, and batches sent in one round trip.
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "db/connection.h"
 
@@ -111,10 +114,27 @@ class PgConnection final : public Connection {
   // Round trips to the server since connecting.
   std::int64_t round_trips() const { return round_trips_; }
 
-  // Internals shared with the statement and cursor classes.
+  // Internals shared with the statement and cursor classes and the held
+  // rows.
   struct Prepared;
+  // One execution: a statement and its parameter row.
+  struct PipelineEntry {
+    Prepared* prepared;
+    const std::vector<Value>* params;
+  };
   std::shared_ptr<Prepared> Lookup(const std::string& sql);
+  // What stands behind a statement this connection prepared; raises for a
+  // statement of another connection.
+  Prepared& PreparedOf(Statement& statement);
   PGresult* Run(Prepared& p, const std::vector<Value>& params);
+  // Runs the entries in their order in one pipeline, however they alternate
+  // between statements, with a sync every 1000 rows: N rows cost
+  // ceil(N / 1000) round trips, besides preparing the statements not yet
+  // prepared. Stops at the first error, raised with the refused statement's
+  // text; outside a transaction nothing of the pipelined rows then stays. A
+  // text of several statements, or transaction control, cannot be pipelined:
+  // it runs alone in its place, kept or undone as a statement alone is.
+  void RunPipeline(const std::vector<PipelineEntry>& entries);
   void RunPipeline(Prepared& p, const std::vector<std::vector<Value>>& rows);
   [[noreturn]] void Fail(PGresult* res, const std::string& sql);
 
@@ -122,7 +142,10 @@ class PgConnection final : public Connection {
   PGresult* Exec(const std::string& sql);
   PGresult* ExecOnServer(const std::string& text, const std::string& sql);
   PGresult* RunAfterPoint(Prepared& p, const char* const* values, int n, bool unnamed);
-  void RunPipelineOnServer(Prepared& p, const std::vector<std::vector<Value>>& rows);
+  void RunPipelineOnServer(const std::vector<PipelineEntry>& entries, std::size_t first,
+                           std::size_t end);
+  std::string SendPipelined(const std::vector<PipelineEntry>& entries, std::size_t start,
+                            std::size_t stop, std::vector<std::string_view>& sent);
   PGresult* RunOnServer(Prepared& p, const std::vector<Value>& params);
   void EnsurePrepared(Prepared& p);
   void ConfigureSession();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "db/error.h"
+#include "db/pending_writes.h"
 #include "db/query.h"
 #include "support/test_env.h"
 
@@ -168,6 +169,21 @@ TEST_F(PgConnectionTest, ATextMayHoldSeveralStatements) {
   EXPECT_EQ(Count(), 2);
 }
 
+// Outside a transaction every sync of a pipeline would commit its rows
+// alone: a refusal in the second thousand must not leave the first.
+TEST_F(PgConnectionTest, RowsSentTogetherOutsideATransactionAreAllOrNothing) {
+  db_.Exec("INSERT INTO teste VALUES (1500, 'antes')");
+  auto ins = c_.Prepare("INSERT INTO data.teste (id) VALUES (:ID)");
+  std::vector<std::vector<db::Value>> rows;
+  for (std::int64_t id = 1; id <= 2000; ++id) rows.push_back({db::Value(id)});
+  EXPECT_THROW(ins->ExecuteMany(rows), db::Error);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_FALSE(c_.ServerInTransaction());
+  rows.resize(1499);
+  ins->ExecuteMany(rows);
+  EXPECT_EQ(Count(), 1500);
+}
+
 TEST(PgConnect, FailuresGiveTheClientsTextAndNeverThePassword) {
   db::PgSettings wrong_password = testenv::Server();
   wrong_password.password = "senha-errada-123";
@@ -260,6 +276,200 @@ TEST_F(PgConnectionTest, InsideAWorkUnitStatementsAndLevelsBehaveAsWithoutIt) {
   ins->Execute({db::Value(std::int64_t{5})});
   c_.CommitWorkUnit(false);
   EXPECT_EQ(db_.Scalar("SELECT string_agg(id::text, ',' ORDER BY id) FROM teste"), "1,2,5");
+}
+
+}  // namespace
+
+namespace {
+
+// Held rows of three statements, parents before children with foreign keys
+// checked row by row, as a sale, its formulas and their ingredients are
+// held. `chegada` numbers the rows as they reach the server.
+class PendingWritesTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kInsPai = "INSERT INTO pai (id) VALUES (:ID)";
+  static constexpr const char* kInsFilho = "INSERT INTO filho (id, pai) VALUES (:ID, :PAI)";
+  static constexpr const char* kInsNeto = "INSERT INTO neto (id, filho) VALUES (:ID, :FILHO)";
+  static constexpr int kPais = 500;  // five rows each: 2,500 rows, three syncs
+
+  void SetUp() override {
+    db_.Exec(
+        "CREATE SEQUENCE chegada; "
+        "CREATE TABLE pai (id integer PRIMARY KEY, chegada bigint DEFAULT nextval('chegada')); "
+        "CREATE TABLE filho (id integer PRIMARY KEY, pai integer NOT NULL REFERENCES pai, "
+        "chegada bigint DEFAULT nextval('chegada')); "
+        "CREATE TABLE neto (id integer PRIMARY KEY, filho integer NOT NULL REFERENCES filho, "
+        "chegada bigint DEFAULT nextval('chegada'))");
+    Connect();
+  }
+  void Connect() {
+    c_.Connect(db_.settings());
+    c_.ExecuteDirect("set search_path = data");
+    pai_ = c_.Prepare(kInsPai);
+    filho_ = c_.Prepare(kInsFilho);
+    neto_ = c_.Prepare(kInsNeto);
+  }
+
+  // Per parent p: the parent, then for each of its children 2p-1 and 2p the
+  // child and its grandchild (numbered as the child). Returns the rows in
+  // the order held ("P1,F1,N1,F2,N2,P2,...").
+  std::string HoldFamilies(db::PendingWrites& rows) {
+    std::string order;
+    auto hold = [&](db::Statement& st, const char* kind, const char* name, std::int64_t id,
+                    std::int64_t parent) {
+      std::vector<db::Value> params{db::Value(id)};
+      if (parent != 0) params.emplace_back(parent);
+      rows.Hold(st, std::move(params), std::string(name) + " " + std::to_string(id));
+      order += (order.empty() ? "" : ",") + std::string(kind) + std::to_string(id);
+    };
+    for (std::int64_t p = 1; p <= kPais; ++p) {
+      hold(*pai_, "P", "Pai", p, 0);
+      for (std::int64_t f : {2 * p - 1, 2 * p}) {
+        hold(*filho_, "F", "Filho", f, p);
+        hold(*neto_, "N", "Neto", f, f);
+      }
+    }
+    return order;
+  }
+
+  // The rows of the three tables as `c_` sees them, in arrival order.
+  std::string Arrived() {
+    db::Query q(c_,
+                "SELECT coalesce(string_agg(k || id, ',' ORDER BY chegada), '') FROM ("
+                "SELECT 'P' AS k, id, chegada FROM pai UNION ALL "
+                "SELECT 'F', id, chegada FROM filho UNION ALL "
+                "SELECT 'N', id, chegada FROM neto) t");
+    q.Open();
+    return q.FieldAt(0).AsString();
+  }
+  std::string Counts(const testenv::TargetDb& db) {
+    return db.Scalar(
+        "SELECT (SELECT count(*) FROM pai) || '/' || (SELECT count(*) FROM filho) || '/' || "
+        "(SELECT count(*) FROM neto)");
+  }
+
+  testenv::TargetDb db_;
+  db::PgConnection c_;
+  std::unique_ptr<db::Statement> pai_, filho_, neto_;
+};
+
+enum class Around { kAutoCommit, kTransaction, kWorkUnit };
+struct AroundCase {
+  Around around;
+  const char* name;
+};
+constexpr AroundCase kArounds[] = {{Around::kAutoCommit, "auto-commit"},
+                                   {Around::kTransaction, "inside a transaction"},
+                                   {Around::kWorkUnit, "inside a work unit"}};
+
+void Open(db::PgConnection& c, Around around) {
+  if (around == Around::kTransaction) c.StartTransaction();
+  if (around == Around::kWorkUnit) c.BeginWorkUnit();
+}
+void Close(db::PgConnection& c, Around around) {
+  if (around == Around::kTransaction) c.Commit();
+  if (around == Around::kWorkUnit) c.CommitWorkUnit(false);
+}
+
+// 2,500 rows alternating between three statements travel in one pipeline:
+// three syncs, the three statements prepared once before it, and the
+// control around the apply: BEGIN and COMMIT in auto-commit, a savepoint and
+// its release inside a transaction; inside a work unit the unit answers
+// them without the server.
+TEST_F(PendingWritesTest, RowsOfAlternatingStatementsTravelTogetherInTheirOrder) {
+  struct Case {
+    AroundCase around;
+    std::int64_t round_trips;
+  };
+  for (const Case& caso :
+       {Case{kArounds[0], 2 + 3 + 3}, Case{kArounds[1], 2 + 3 + 3}, Case{kArounds[2], 0 + 3 + 3}}) {
+    SCOPED_TRACE(caso.around.name);
+    db_.Exec("DELETE FROM neto; DELETE FROM filho; DELETE FROM pai");
+    Connect();  // the statements are not prepared yet
+    db::PendingWrites rows(c_);
+    const std::string held = HoldFamilies(rows);
+    Open(c_, caso.around.around);
+    const auto trips = c_.round_trips();
+    const auto prepared = c_.prepare_count();
+    rows.Apply();
+    EXPECT_EQ(c_.round_trips() - trips, caso.round_trips);
+    EXPECT_EQ(c_.prepare_count() - prepared, 3);
+    EXPECT_EQ(rows.written(), 5u * kPais);
+    EXPECT_TRUE(rows.empty());
+    Close(c_, caso.around.around);
+    EXPECT_EQ(Counts(db_), "500/1000/1000");
+    EXPECT_EQ(Arrived(), held);
+  }
+}
+
+// A duplicate grandchild in the second thousand rows: the apply leaves
+// nothing of the batch and names the statement and the server's reason; the
+// replay writes exactly the 1,502 rows before it (parents 1 to 301,
+// children 1 to 601, grandchildren 1 to 600) and names the refused row.
+TEST_F(PendingWritesTest, ARefusedRowLeavesNothingAndTheReplayStopsAtIt) {
+  for (const AroundCase& caso : kArounds) {
+    SCOPED_TRACE(caso.name);
+    db_.Exec("DELETE FROM neto; DELETE FROM filho; DELETE FROM pai");
+    db::PendingWrites rows(c_);
+    HoldFamilies(rows);
+    const std::size_t refused = 5 * 300 + 2;  // parent 301's first grandchild, 601
+    rows.params(refused)[0] = db::Value(std::int64_t{1});
+    Open(c_, caso.around);
+    try {
+      rows.Apply();
+      ADD_FAILURE() << "the batch was accepted";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), "23505");
+      EXPECT_EQ(e.statement(), kInsNeto);
+      EXPECT_NE(std::string(e.what()).find("neto_pkey"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(rows.written(), 0u);
+    EXPECT_EQ(rows.size(), 5u * kPais);
+    EXPECT_FALSE(c_.ServerTransactionFailed());
+    EXPECT_EQ(Arrived(), "");
+
+    try {
+      rows.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+      ADD_FAILURE() << "the replay did not stop";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Neto 601: ", 0), 0u) << e.what();
+      EXPECT_EQ(e.sqlstate(), "23505");
+    }
+    EXPECT_EQ(rows.written(), refused);
+    EXPECT_TRUE(rows.empty());
+    Close(c_, caso.around);
+    EXPECT_EQ(Counts(db_), "301/601/600");
+  }
+}
+
+// A text of several statements cannot share the pipeline: it runs in its
+// place, so the child after it finds the parents it inserted.
+TEST_F(PendingWritesTest, ATextOfSeveralStatementsRunsInItsPlace) {
+  auto varios = c_.Prepare("INSERT INTO pai (id) VALUES (2); INSERT INTO pai (id) VALUES (3)");
+  db::PendingWrites rows(c_);
+  rows.Hold(*pai_, {db::Value(std::int64_t{1})});
+  rows.Hold(*varios, {});
+  rows.Hold(*filho_, {db::Value(std::int64_t{1}), db::Value(std::int64_t{3})});
+  rows.Hold(*neto_, {db::Value(std::int64_t{1}), db::Value(std::int64_t{1})});
+  rows.Apply();
+  EXPECT_EQ(Arrived(), "P1,P2,P3,F1,N1");
+}
+
+TEST_F(PendingWritesTest, AStatementOfAnotherConnectionIsRefusedBeforeAnythingIsSent) {
+  db::PgConnection other;
+  other.Connect(db_.settings());
+  auto alheio = other.Prepare("INSERT INTO data.pai (id) VALUES (:ID)");
+  db::PendingWrites rows(c_);
+  rows.Hold(*pai_, {db::Value(std::int64_t{1})});
+  rows.Hold(*alheio, {db::Value(std::int64_t{2})});
+  try {
+    rows.Apply();
+    ADD_FAILURE() << "the rows were sent";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.statement(), alheio->sql());
+  }
+  EXPECT_EQ(rows.size(), 2u);
+  EXPECT_EQ(Counts(db_), "0/0/0");
 }
 
 }  // namespace

@@ -139,4 +139,105 @@ std::string UpperAscii(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// End of the quoted text starting at `i` (one past its closing quote).
+std::size_t SkipQuoted(std::string_view t, std::size_t i) {
+  const char quote = t[i];
+  for (++i; i < t.size(); ++i) {
+    if (t[i] != quote) continue;
+    if (i + 1 < t.size() && t[i + 1] == quote) {
+      ++i;
+      continue;
+    }
+    return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+bool IsWordAt(std::string_view t, std::size_t i, std::string_view upper_word) {
+  if (i + upper_word.size() > t.size()) return false;
+  if (i > 0 && IsIdentChar(t[i - 1])) return false;
+  const std::size_t end = i + upper_word.size();
+  if (end < t.size() && IsIdentChar(t[end])) return false;
+  return UpperAscii(t.substr(i, upper_word.size())) == upper_word;
+}
+
+}  // namespace
+
+std::string MultiRowInsert(const ParsedSql& parsed, std::size_t rows) {
+  const std::string_view t = parsed.text;
+  if (parsed.multiple_statements || rows == 0) return {};
+  const std::size_t first = t.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || !IsWordAt(t, first, "INSERT")) return {};
+  // The last VALUES outside quotes, its tuple, and nothing after it.
+  std::size_t values = std::string_view::npos;
+  for (std::size_t i = first; i < t.size();) {
+    if (t[i] == '\'' || t[i] == '"') {
+      i = SkipQuoted(t, i);
+      if (i == std::string_view::npos) return {};
+      continue;
+    }
+    if (t[i] == '-' || t[i] == '/' || t[i] == '$') {
+      // Comments and dollar quotes are not worth reading here.
+      const char next = i + 1 < t.size() ? t[i + 1] : '\0';
+      if ((t[i] == '-' && next == '-') || (t[i] == '/' && next == '*') ||
+          (t[i] == '$' && !(next >= '0' && next <= '9'))) {
+        return {};
+      }
+    }
+    if (IsWordAt(t, i, "VALUES")) values = i;
+    ++i;
+  }
+  if (values == std::string_view::npos) return {};
+  const std::size_t open = t.find_first_not_of(" \t\r\n", values + 6);
+  if (open == std::string_view::npos || t[open] != '(') return {};
+  std::size_t close = std::string_view::npos;
+  int depth = 0;
+  for (std::size_t i = open; i < t.size(); ++i) {
+    if (t[i] == '\'') {
+      i = SkipQuoted(t, i);
+      if (i == std::string_view::npos) return {};
+      --i;
+      continue;
+    }
+    if (t[i] == '(') ++depth;
+    if (t[i] == ')' && --depth == 0) {
+      close = i;
+      break;
+    }
+  }
+  if (close == std::string_view::npos ||
+      t.find_first_not_of(" \t\r\n", close + 1) != std::string_view::npos) {
+    return {};
+  }
+  const std::string_view tuple = t.substr(open, close + 1 - open);
+  const std::size_t count = parsed.params.size();
+  std::string out(t.substr(0, open));
+  out.reserve(out.size() + rows * (tuple.size() + 8));
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (r > 0) out += ",\n";
+    for (std::size_t i = 0; i < tuple.size(); ++i) {
+      const char c = tuple[i];
+      if (c == '\'') {
+        const std::size_t end = SkipQuoted(tuple, i);
+        out.append(tuple.substr(i, end - i));
+        i = end - 1;
+      } else if (c == '$' && i + 1 < tuple.size() && tuple[i + 1] >= '0' && tuple[i + 1] <= '9') {
+        std::size_t j = i + 1;
+        std::size_t n = 0;
+        for (; j < tuple.size() && tuple[j] >= '0' && tuple[j] <= '9'; ++j) {
+          n = n * 10 + static_cast<std::size_t>(tuple[j] - '0');
+        }
+        out += '$';
+        out += std::to_string(n + r * count);
+        i = j - 1;
+      } else {
+        out.push_back(c);
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace db

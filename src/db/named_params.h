@@ -2,6 +2,7 @@
 // The one place the access layer touches SQL text: `:NAME` parameters are
 // rewritten to the backend's placeholders. Casts (`::`), quoted texts,
 // quoted identifiers, dollar-quoted bodies and comments are left untouched.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ struct ParsedSql {
 };
 
 ParsedSql ParseNamedParams(std::string_view sql, ParamStyle style);
+
+// The text of a single-row insert in $n form, "INSERT ... VALUES (...)"
+// ending with its values tuple, with the tuple repeated `rows` times: copy r
+// (from 0) numbers its placeholders after those of copy r - 1, so the
+// parameters are the rows' parameters one after the other. Empty when the
+// text is not such an insert.
+std::string MultiRowInsert(const ParsedSql& parsed, std::size_t rows);
 
 // ASCII upper case, as parameter and field names are matched.
 std::string UpperAscii(std::string_view s);

@@ -1,5 +1,10 @@
 #include "db/pending_writes.h"
 
+#include <algorithm>
+#include <bit>
+#include <deque>
+#include <iterator>
+#include <map>
 #include <thread>
 
 #include "db/named_params.h"
@@ -16,21 +21,83 @@ void PendingWrites::Hold(Statement& statement, std::vector<Value> params, std::s
   rows_.push_back(Row{&statement, std::move(params), std::move(key)});
 }
 
+void PendingWrites::TakeFrom(PendingWrites& other) {
+  if (rows_.empty()) {
+    rows_.swap(other.rows_);
+  } else {
+    rows_.insert(rows_.end(), std::make_move_iterator(other.rows_.begin()),
+                 std::make_move_iterator(other.rows_.end()));
+  }
+  other.rows_.clear();
+}
+
 void PendingWrites::DropFrom(std::size_t first) {
   if (first < rows_.size()) rows_.resize(first);
+}
+
+void PendingWrites::GroupOnSend(std::vector<const Statement*> order) {
+  group_order_ = std::move(order);
+}
+
+Statement* PendingWrites::MultiRow(const Statement& statement, std::size_t rows) {
+  auto [it, inserted] = multi_row_.try_emplace({&statement, rows});
+  if (inserted) {
+    const std::string text =
+        MultiRowInsert(ParseNamedParams(statement.sql(), ParamStyle::kDollar), rows);
+    if (!text.empty()) it->second = connection_.Prepare(text);
+  }
+  return it->second.get();
 }
 
 void PendingWrites::Send() {
   std::vector<PgConnection::PipelineEntry> entries;
   entries.reserve(rows_.size());
-  const Statement* last = nullptr;
-  PgConnection::Prepared* prepared = nullptr;
+  const auto single = [&](const Row& row) {
+    entries.push_back(
+        PgConnection::PipelineEntry{&connection_.PreparedOf(*row.statement), &row.params});
+  };
+  if (group_order_.empty()) {
+    for (const Row& row : rows_) single(row);
+    connection_.RunPipeline(entries);
+    return;
+  }
+  std::map<const Statement*, std::vector<const Row*>> groups;
+  for (const Statement* s : group_order_) groups[s];
   for (const Row& row : rows_) {
-    if (row.statement != last) {
-      prepared = &connection_.PreparedOf(*row.statement);
-      last = row.statement;
+    const auto it = groups.find(row.statement);
+    if (it == groups.end()) {
+      single(row);
+    } else {
+      it->second.push_back(&row);
     }
-    entries.push_back(PgConnection::PipelineEntry{prepared, &row.params});
+  }
+  // The parameters of each multi-row execution, kept while it is sent.
+  std::deque<std::vector<Value>> joined;
+  for (const Statement* s : group_order_) {
+    const std::vector<const Row*>& rows = groups[s];
+    const std::size_t per_row = s->param_names().size();
+    // At most 1000 rows, and within the protocol's 65535 parameters.
+    const std::size_t most = std::max<std::size_t>(
+        1, std::min<std::size_t>(1000, per_row == 0 ? 1000 : 65535 / per_row));
+    for (std::size_t i = 0; i < rows.size();) {
+      std::size_t n = std::min(most, rows.size() - i);
+      // A few sizes only, each prepared once: the full one, then powers of
+      // two.
+      if (n < most) n = std::bit_floor(n);
+      Statement* multi = n > 1 ? MultiRow(*s, n) : nullptr;
+      if (multi == nullptr) {
+        single(*rows[i++]);
+        continue;
+      }
+      auto& params = joined.emplace_back();
+      params.reserve(n * per_row);
+      for (std::size_t r = 0; r < n; ++r) {
+        const auto& p = rows[i + r]->params;
+        params.insert(params.end(), p.begin(), p.end());
+      }
+      entries.push_back(PgConnection::PipelineEntry{&connection_.PreparedOf(*multi), &params});
+      i += n;
+    }
   }
   connection_.RunPipeline(entries);
 }

@@ -14,6 +14,8 @@
 // refused row.
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ class PendingWrites {
   // The parameters of a held row, to be completed or changed before sending.
   std::vector<Value>& params(std::size_t i) { return rows_[i].params; }
   void Clear() { rows_.clear(); }
+  // Takes over the rows `other` holds, after its own; `other` is left empty.
+  void TakeFrom(PendingWrites& other);
   // Drops the held rows from position `first` on.
   void DropFrom(std::size_t first);
 
@@ -61,6 +65,15 @@ class PendingWrites {
   // Rows the last Apply, Replay or ApplyOrReplay wrote, also when it raised.
   std::size_t written() const { return written_; }
 
+  // From now on Apply sends the rows of these statements grouped, one
+  // statement after the other in this order (rows of statements not named
+  // go first, in their order), and the rows of a single-row
+  // "INSERT ... VALUES (...)" as multi-row inserts. Only for rows whose
+  // effect does not depend on the order of other statements' rows beyond
+  // this one: name parents before children. The statements must outlive
+  // these writes. A replay still sends every row alone, in the order held.
+  void GroupOnSend(std::vector<const Statement*> order);
+
  private:
   struct Row {
     Statement* statement;
@@ -68,10 +81,15 @@ class PendingWrites {
     std::string key;
   };
   void Send();
+  // The multi-row form of `statement` for `rows` rows, null when it has
+  // none.
+  Statement* MultiRow(const Statement& statement, std::size_t rows);
 
   PgConnection& connection_;
   std::vector<Row> rows_;
   std::size_t written_ = 0;
+  std::vector<const Statement*> group_order_;
+  std::map<std::pair<const Statement*, std::size_t>, std::unique_ptr<Statement>> multi_row_;
 };
 
 // Whether a database error is a lock conflict that a retry may overcome.

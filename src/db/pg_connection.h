@@ -78,6 +78,7 @@ class PgConnection final : public Connection {
   // wait is over. It may raise to stop waiting.
   using LockWaitHook = std::function<void(int attempt)>;
   void SetLockWaitHook(LockWaitHook hook) { lock_wait_hook_ = std::move(hook); }
+  const LockWaitHook& lock_wait_hook() const { return lock_wait_hook_; }
   void NotifyLockWait(int attempt) const {
     if (lock_wait_hook_) lock_wait_hook_(attempt);
   }

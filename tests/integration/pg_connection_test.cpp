@@ -442,6 +442,48 @@ TEST_F(PendingWritesTest, ARefusedRowLeavesNothingAndTheReplayStopsAtIt) {
   }
 }
 
+// Sent grouped (parents, then children, then grandchildren), each group in
+// multi-row inserts: the same rows arrive, each table's in the order held,
+// in a handful of statements; a refusal is replayed row by row in the order
+// held, so exactly the rows before the refused one stay.
+TEST_F(PendingWritesTest, GroupedRowsTravelAsMultiRowInsertsAndReplayInTheirOrder) {
+  db::PendingWrites rows(c_);
+  rows.GroupOnSend({pai_.get(), filho_.get(), neto_.get()});
+  HoldFamilies(rows);
+  c_.BeginWorkUnit();
+  const auto before = c_.round_trips();
+  rows.Apply();
+  // One sync; the multi-row forms prepared: 500 parents (256 + 128 + 64 + 32
+  // + 16 + 4), 1,000 children and 1,000 grandchildren (one full form each).
+  EXPECT_EQ(c_.round_trips() - before, 1 + 6 + 1 + 1);
+  c_.CommitWorkUnit(false);
+  EXPECT_EQ(Counts(db_), "500/1000/1000");
+  std::string expected;
+  for (const char* k : {"P", "F", "N"}) {
+    for (int i = 1; i <= (k[0] == 'P' ? kPais : 2 * kPais); ++i) {
+      expected += (expected.empty() ? "" : ",") + std::string(k) + std::to_string(i);
+    }
+  }
+  EXPECT_EQ(Arrived(), expected);
+
+  db_.Exec("DELETE FROM neto; DELETE FROM filho; DELETE FROM pai");
+  const std::string held = HoldFamilies(rows);
+  const std::size_t refused = 5 * 300 + 2;  // parent 301's first grandchild, 601
+  rows.params(refused)[0] = db::Value(std::int64_t{1});
+  c_.BeginWorkUnit();
+  try {
+    rows.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+    ADD_FAILURE() << "the replay did not stop";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Neto 601: ", 0), 0u) << e.what();
+  }
+  c_.CommitWorkUnit(false);
+  EXPECT_EQ(Counts(db_), "301/601/600");
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i < refused; ++i) cut = held.find(',', cut) + 1;
+  EXPECT_EQ(Arrived(), held.substr(0, cut - 1));
+}
+
 // A text of several statements cannot share the pipeline: it runs in its
 // place, so the child after it finds the parents it inserted.
 TEST_F(PendingWritesTest, ATextOfSeveralStatementsRunsInItsPlace) {

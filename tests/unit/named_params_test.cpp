@@ -88,6 +88,37 @@ INSTANTIATE_TEST_SUITE_P(
              {"A"},
              false}));
 
+// A single-row insert repeated for several rows: copy r numbers its
+// placeholders after copy r - 1; quoted texts (with ':' or '$' in them) and
+// sub-selects are copied as they are. Anything that is not an insert ending
+// with its values tuple has no multi-row form.
+TEST(NamedParams, MultiRowInsertRepeatsTheValuesTuple) {
+  struct Caso {
+    const char* sql;
+    std::size_t rows;
+    const char* expected;
+  };
+  for (const Caso& c : {
+           Caso{"INSERT INTO t (a, b) VALUES (:A, :B)", 3,
+                "INSERT INTO t (a, b) VALUES ($1, $2),\n($3, $4),\n($5, $6)"},
+           Caso{"insert into t (a, h, v, w) values (:a, '00:00', :v, :V)\n", 2,
+                "insert into t (a, h, v, w) values ($1, '00:00', $2, $2),\n($3, '00:00', $4, $4)"},
+           Caso{"insert into m (c, d) values ((SELECT NEXTVAL('s')), :d)", 2,
+                "insert into m (c, d) values ((SELECT NEXTVAL('s')), $1),\n((SELECT "
+                "NEXTVAL('s')), $2)"},
+           Caso{"insert into t (a) values (':x'')', :a)", 2,
+                "insert into t (a) values (':x'')', $1),\n(':x'')', $2)"},
+           Caso{"INSERT INTO t (a) SELECT c FROM u WHERE c = :c", 2, ""},
+           Caso{"INSERT INTO t (a) VALUES (:a) RETURNING a", 2, ""},
+           Caso{"INSERT INTO t (a) VALUES (:a) -- one", 2, ""},
+           Caso{"UPDATE t SET a = :a WHERE b IN (VALUES (1))", 2, ""},
+           Caso{"INSERT INTO t (a) VALUES (:a); INSERT INTO t (a) VALUES (2)", 2, ""},
+       }) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(db::MultiRowInsert(ParseNamedParams(c.sql, ParamStyle::kDollar), c.rows), c.expected);
+  }
+}
+
 TEST(NamedParams, UpperAsciiLeavesOtherBytes) {
   EXPECT_EQ(db::UpperAscii("vmi_código"), "VMI_CóDIGO");
 }

@@ -475,4 +475,103 @@ inline constexpr const char* qu_DadosProdutoAcabado =
     " WHERE P.PRO_FLG_SINONIMO = 'N' AND P.PRO_FLG_ACABADO = 'S' AND P.PRO_FLG_ATIVO = 'S'\n"
     " ORDER BY P.PRO_FAM_ID, P.PRO_ID";
 
+// Sales. An order of one branch is a sale; its items are formulas, whose
+// ingredients and packaging are the rows of T_ORC_MATERIA_PRIMA. The three
+// readings share one order (date, number, branch; then item and recipe
+// position), so the routine walks the formulas and their rows alongside
+// the sales instead of asking for them sale by sale. An order's number is
+// unique within its branch only: formulas and rows are matched on both.
+// The orders of the period drive the joins (the outer side of a left join,
+// its empty matches dropped), so their formulas and rows are found through
+// the key that begins with branch and number, instead of every row of the
+// large tables looking its order up.
+inline constexpr const char* qu_BuscaFiliais =
+    "select distinct(CAST(v.CD_EMPRESA AS INTEGER)) as CDFIL\n"
+    "from T_ORCAMENTO v\n"
+    "where v.DT_ORCAMENTO between :vmd_DataInicial and :vmd_DataFinal";
+
+// The orders of the period. The customer's name and the constant columns
+// nothing reads are left out; the delivery fee and discount are 0.
+inline constexpr const char* FC12000 =
+    "select CAST(v.CD_EMPRESA AS INTEGER) as CDFIL,\n"
+    "       CAST(v.NR_ORCAMENTO AS DOUBLE PRECISION) as NRRQU,\n"
+    "       CAST(v.DT_ORCAMENTO AS DATE) as DTENTR,\n"
+    "       CAST(v.CD_CLIENTE AS INTEGER) as CDCLI,\n"
+    "       CAST(v.VL_ORCAMENTO AS DOUBLE PRECISION) as VRRQU,\n"
+    "       CAST(0.0 AS DOUBLE PRECISION) as VRDSC,\n"
+    "       CAST(0.0 AS DOUBLE PRECISION) as VRTXA\n"
+    "from T_ORCAMENTO v\n"
+    "where v.DT_PROMETIDA is not null \n"
+    "and v.CD_PACIENTE is not null \n"
+    "and v.NR_ORCAMENTO > 0\n"
+    "and v.DT_ORCAMENTO between :vmd_DataInicial and :vmd_DataFinal\n"
+    "order by v.DT_ORCAMENTO, v.NR_ORCAMENTO, v.CD_EMPRESA";
+
+// The formulas of every order FC12000 reads, in its order, each order's
+// formulas by item number.
+inline constexpr const char* FC12100 =
+    "select CAST(v.DT_ORCAMENTO AS DATE) as DTENTR,\n"
+    "       CAST(v.NR_ORCAMENTO AS DOUBLE PRECISION) as NRRQU,\n"
+    "       CAST(v.CD_EMPRESA AS INTEGER) as CDFIL,\n"
+    "       CAST(fv.NR_ITEM AS INTEGER) as NUMEROFORMULA,\n"
+    "       CAST(fv.CD_MEDICO AS INTEGER) as CODIGOMEDICO,\n"
+    "       m.NM_MEDICO as NOM_MEDICO,\n"
+    "       fv.DT_ENTREGA as DTRET,\n"
+    "       fv.DS_OBSERVACAO as OBSERFIC,\n"
+    "       CAST(fv.ID_FORMA_FARMACEUTICA AS VARCHAR(5)) as TPFORMAFARMA,\n"
+    "       fv.QT_RECIPIENTE as QUANTIDADECAPSULASFORMULA,\n"
+    "       CAST(fv.QT_VOLUME AS NUMERIC(18,5)) as VOLUME,\n"
+    "       CAST(fv.TP_UNIDADE_VOLUME AS VARCHAR(10)) as UNIVOL,\n"
+    "       CAST(fv.QT_EMBALAGEM AS INTEGER) as QTFOR,\n"
+    "       CAST(SUBSTRING(fv.DS_POSOLOGIA FROM 1 FOR 100) AS VARCHAR(100)) as POSOL,\n"
+    "       CAST(fv.NR_REGISTRO AS INTEGER) as NUMEROREGISTRO,\n"
+    "       CAST(fv.VL_ITEM AS NUMERIC(18,5)) as PRREAL,\n"
+    "       fv.DS_ROTULO,\n"
+    "       v.CD_PACIENTE as IDPACIENTE,\n"
+    "       p.CD_CLIENTE as CODIGOCLIENTE,\n"
+    "       CAST(SUBSTRING(p.NM_PACIENTE FROM 1 FOR 60) AS VARCHAR(60)) as NOME,\n"
+    "       CAST(SUBSTRING(p.NM_PACIENTE FROM 1 FOR 30) AS VARCHAR(30)) as NOMEROTULO,\n"
+    "       p.DT_NASCIMENTO as DATANASCIMENTO,\n"
+    "       CASE p.ID_SEXO WHEN 'M' THEN 0 WHEN 'F' THEN 1 ELSE NULL END as GENERO,\n"
+    "       p.NR_RG as RG,\n"
+    "       p.NR_CPF as CPFCNPJ\n"
+    "from T_ORCAMENTO v\n"
+    "left join T_ORC_ITEM fv on (fv.NR_ORCAMENTO = v.NR_ORCAMENTO and fv.CD_EMPRESA = "
+    "v.CD_EMPRESA)\n"
+    "left join T_MEDICO m on (fv.CD_MEDICO = m.CD_MEDICO)\n"
+    "left join T_PACIENTE p on (v.CD_PACIENTE = p.CD_PACIENTE)\n"
+    "where v.DT_PROMETIDA is not null \n"
+    "and v.CD_PACIENTE is not null \n"
+    "and v.NR_ORCAMENTO > 0\n"
+    "and v.DT_ORCAMENTO between :vmd_DataInicial and :vmd_DataFinal\n"
+    "and fv.NR_ORCAMENTO > 0\n"
+    "order by v.DT_ORCAMENTO, v.NR_ORCAMENTO, v.CD_EMPRESA, fv.NR_ITEM";
+
+// The ingredient and packaging rows of every formula of those orders, in
+// recipe order, with each row's dose (a formula's dose is its first row
+// holding both a dose and a dose unit). Rows of an item the order lacks
+// are read and passed over.
+inline constexpr const char* FC12110 =
+    "select CAST(v.DT_ORCAMENTO AS DATE) as DTENTR,\n"
+    "       CAST(v.NR_ORCAMENTO AS DOUBLE PRECISION) as NRRQU,\n"
+    "       CAST(v.CD_EMPRESA AS INTEGER) as CDFIL,\n"
+    "       CAST(mp.NR_ITEM AS INTEGER) as NUMEROFORMULA,\n"
+    "       CAST(mp.CD_PRODUTO AS INTEGER) as CDPRIN,\n"
+    "       CAST(mp.CD_SINONIMO AS INTEGER) as CODIGOSINONIMO,\n"
+    "       CAST(mp.TP_UNIDADE_MAN_ORC AS VARCHAR(10)) as UNIDA,\n"
+    "       CAST(mp.QT_MANIPULADA_ORC AS NUMERIC(18,5)) as QTREAL,\n"
+    "       CAST(mp.ID_QSP_ORC AS VARCHAR(1)) as TPCMP,\n"
+    "       mp.PC_FORMULA_ORC,\n"
+    "       mp.QT_DOSAGEM as DOSEFORMULA,\n"
+    "       mp.TP_UNIDADE_DOS as SIGLAUNIDADEDOSE\n"
+    "from T_ORCAMENTO v\n"
+    "left join T_ORC_MATERIA_PRIMA mp\n"
+    "  on (mp.NR_ORCAMENTO = v.NR_ORCAMENTO and mp.CD_EMPRESA = v.CD_EMPRESA)\n"
+    "where mp.CD_EMPRESA is not null\n"
+    "and v.DT_PROMETIDA is not null \n"
+    "and v.CD_PACIENTE is not null \n"
+    "and v.NR_ORCAMENTO > 0\n"
+    "and v.DT_ORCAMENTO between :vmd_DataInicial and :vmd_DataFinal\n"
+    "order by v.DT_ORCAMENTO, v.NR_ORCAMENTO, v.CD_EMPRESA, mp.NR_ITEM, mp.NR_ORDEM_RECEITA";
+
 }  // namespace datamodules::base_origem

@@ -585,4 +585,144 @@ inline constexpr const char* kInsereGrupoAcabadoPadrao =
     "INSERT INTO GRUPO(DESCRICAOGRUPO, COMISSAOGRUPO, PERCENTUALDESCONTOGRUPO, TIPOGRUPO, "
     "CODIGOGRUPO) \nVALUES('ACABADO',0, 0, 2, (SELECT NEXTVAL('PROXIMO_GRUPO')))";
 
+// Sales: set-up.
+inline constexpr const char* kProdutoExcluido =
+    "select codigogrupo, codigoproduto from produto where codigogrupo = 1 and codigoproduto = "
+    "1000000";
+inline constexpr const char* kInsereProdutoExcluido =
+    "INSERT INTO PRODUTO (\n"
+    "CODIGOGRUPO, CODIGOPRODUTO, DESCRICAOPRODUTO, DESCRICAOROTULOPRODUTO, VALORCUSTOPRODUTO,\n"
+    "FATORREFERENCIAPRODUTO,\n"
+    "ESTOQUEMINIMOPRODUTO, CALCULOPRODUTO, DENSIDADEPRODUTO, CODIGOBARRAPRODUTO, SIGLAUNIDADE, "
+    "SIGLAUNIDADEESTOQUE,\n"
+    "ALIQUOTAICMSPRODUTO, SITUACAOTRIBUTARIAPRODUTO, CUSTOREFERENCIAPRODUTO, "
+    "ULTIMACOMPRAPRODUTO,\n"
+    "INATIVOPRODUTO,\n"
+    "CURVAABCPRODUTO,\n"
+    "CUSTOMEDIOPRODUTO, PRODUTONOVARTIS, ORIGEMMERCADORIA, IDPRODUTO)\n"
+    "select\n"
+    "1, 1000000, 'EXCLUIDO', 'EXCLUIDO', 0,\n"
+    "0,\n"
+    "0, 3, 0, null, 'un', 'un',\n"
+    "0, 0, 0, null,\n"
+    "0,\n"
+    "null,\n"
+    "0, 0, 0, (SELECT nextval('proximo_produto')) ";
+inline constexpr const char* kColunaNumeroVendaFc =
+    "SELECT * FROM DadosBanco\nWHERE\n  NomeTabela    =  'venda' \n"
+    "  AND NomeColuna =  'numerovendafc' ";
+inline constexpr const char* kColunasVendaFc[] = {
+    "ALTER TABLE VENDA ADD CODIGOFILIALFC INTEGER;",
+    "ALTER TABLE VENDA ADD NUMEROVENDAFC INTEGER;",
+    "CREATE INDEX IDX_VENDAFC ON VENDA(CODIGOFILIALFC,NUMEROVENDAFC);",
+};
+inline constexpr const char* kExisteVendedor = "SELECT 1 as Vendedor FROM Vendedor";
+inline constexpr const char* kInsereVendedor =
+    "INSERT INTO VENDEDOR(nomeVendedor, codigoVendedor) values ('Importação', 1) ";
+inline constexpr const char* qu_proximavenda = "select max(numerovenda) as proxvenda from venda";
+inline constexpr const char* kTaxaEntrega =
+    "select * from TAXAENTREGA where CODIGOTAXAENTREGA = :codigo";
+inline constexpr const char* kInsereTaxaEntrega =
+    "INSERT INTO TAXAENTREGA (\n"
+    "CODIGOTAXAENTREGA, DESCRICAOTAXAENTREGA, VALORTAXAENTREGA) \n"
+    "VALUES (1, 'IMPLANTACAO', 0)";
+
+// Sales: the rows of a sale, held and sent at the routine's commit points.
+inline constexpr const char* us_Venda =
+    "insert into VENDA (NUMEROVENDA, CODIGOFILIAL, CODIGOFILIALPRODUCAO, CODIGOFILIALFC,\n"
+    "  NUMEROVENDAFC, DATAEMISSAOVENDA, CODIGOVENDEDOR, CODIGOCLIENTE, VALORTOTALVENDA,\n"
+    "  VALORLIQUIDOVENDA, VALORDESCONTOVENDA, VALORACRESCIMOVENDA, VALORENTRADAVENDA,\n"
+    "  PERCENTUALACRESCIMOVENDA, PERCENTUALDESCONTOVENDA, ORCAMENTOVENDA, STATUSORCAMENTOVENDA,\n"
+    "  EXPORTAVENDA, EXPORTADAVENDA, IMPORTADAVENDA, CODIGOTAXAENTREGA, TAXAENTREGAVENDA)\n"
+    "values (:NUMEROVENDA, :CODIGOFILIAL, :CODIGOFILIALPRODUCAO, :CODIGOFILIALFC,\n"
+    "  :NUMEROVENDAFC, :DATAEMISSAOVENDA, :CODIGOVENDEDOR, :CODIGOCLIENTE, :VALORTOTALVENDA,\n"
+    "  :VALORLIQUIDOVENDA, :VALORDESCONTOVENDA, 0, 0, 0, 0, 0, 0, 0, 0, 0,\n"
+    "  :CODIGOTAXAENTREGA, :TAXAENTREGAVENDA)";
+inline constexpr const char* us_FormulaVenda =
+    "insert into FORMULAVENDA (NUMEROVENDA, NUMEROFORMULA, TIPOFORMULA, CODIGOFORMA, USOFORMULA,\n"
+    "  DOSEFORMULA, SIGLAUNIDADEDOSE, VOLUMEBASEFORMULA, QUANTIDADECAPSULASFORMULA,\n"
+    "  QUANTIDADECALCULADACAPSULAS, QUANTIDADEFORMULA, SIGLAUNIDADE, QUANTIDADEVEZESFORMULA,\n"
+    "  NUMEROREGISTROFORMULA, IDPACIENTE, CODIGOMEDICO, CODIGOPOSOLOGIA,\n"
+    "  DATAPREVISAOENTREGAFORMULA, HORAPREVISAOENTREGAFORMULA, OBSERVACAOFORMULA,\n"
+    "  ETIQUETAFORMULA, IMPRESSAETIQUETAFORMULA, USOCONTINUOFORMULA, FATORPERDAPRODUTO,\n"
+    "  VALORVENDAFORMULA, VALORLIQUIDOFORMULA, VALORLIQUIDOVENDAFORMULA, VALORUNITARIOFORMULA,\n"
+    "  VALOREMBALAGEMFORMULA, VALOREXCIPIENTEFORMULA, VALORCUSTOFORMULA, VALORFORMAFORMULA,\n"
+    "  VALORCOMPLEMENTOMINIMO, VALORCUSTOASSOCIACAOFORMULA, VALORASSOCIACAOFORMULA,\n"
+    "  VALORACRESCIMOFORMULA, VALORDESCONTOFORMULA, PERCENTUALDESCONTOFORMULA,\n"
+    "  PERCENTUALACRESCIMOFORMULA, PERCENTUALCOMISSAOFORMULA, VOLUMESEMQSPFORMULA,\n"
+    "  VOLUMECAPSULAFORMULA)\n"
+    "values (:NUMEROVENDA, :NUMEROFORMULA, 0, :CODIGOFORMA, :USOFORMULA,\n"
+    "  :DOSEFORMULA, :SIGLAUNIDADEDOSE, :VOLUMEBASEFORMULA, :QUANTIDADECAPSULASFORMULA,\n"
+    "  :QUANTIDADECALCULADACAPSULAS, :QUANTIDADEFORMULA, :SIGLAUNIDADE, :QUANTIDADEVEZESFORMULA,\n"
+    "  :NUMEROREGISTROFORMULA, :IDPACIENTE, :CODIGOMEDICO, :CODIGOPOSOLOGIA,\n"
+    "  :DATAPREVISAOENTREGAFORMULA, '00:00', :OBSERVACAOFORMULA,\n"
+    "  :ETIQUETAFORMULA, 1, 0, 1,\n"
+    "  :VALOR, :VALOR, :VALOR, :VALOR,\n"
+    "  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)";
+inline constexpr const char* us_ItemFormulaVenda =
+    "insert into ITEMFORMULAVENDA (NUMEROVENDA, NUMEROFORMULA, SEQUENCIAITEMFORMULAVENDA,\n"
+    "  CODIGOGRUPO, CODIGOPRODUTO, CODIGOSINONIMO, QUANTIDADE, QUANTIDADECALCULADA, SIGLAUNIDADE,\n"
+    "  VALORUNITARIOITEM, VALORTOTALITEM, FATORCONVERSAO, CALCULOITEM, METODO, DINAMIZACAO)\n"
+    "values (:NUMEROVENDA, :NUMEROFORMULA, :SEQUENCIAITEMFORMULAVENDA,\n"
+    "  :CODIGOGRUPO, :CODIGOPRODUTO, :CODIGOSINONIMO, :QUANTIDADE, :QUANTIDADE, :SIGLAUNIDADE,\n"
+    "  :VALORUNITARIOITEM, :VALORTOTALITEM, 0, :CALCULOITEM, :METODO, :DINAMIZACAO)";
+inline constexpr const char* us_EmbalagemFormula =
+    "insert into EMBALAGEMFORMULA (NUMEROVENDA, NUMEROFORMULA, SEQUENCIAEMBALAGEMFORMULA,\n"
+    "  CODIGOGRUPO, CODIGOPRODUTO, QUANTIDADEEMBALAGEMFORMULA, LOTEINTERNO,\n"
+    "  QUANTIDADECOMPROMETIDALOTE)\n"
+    "values (:NUMEROVENDA, :NUMEROFORMULA, :SEQUENCIAEMBALAGEMFORMULA,\n"
+    "  :CODIGOGRUPO, :CODIGOPRODUTO, :QUANTIDADEEMBALAGEMFORMULA, null, null)";
+inline constexpr const char* us_Posologia =
+    "insert into POSOLOGIA (CODIGOPOSOLOGIA, DESCRICAOPOSOLOGIA, CAPSULASDIAPOSOLOGIA)\n"
+    "values (:CODIGOPOSOLOGIA, :DESCRICAOPOSOLOGIA, null)";
+inline constexpr const char* kInsereUnidade =
+    "insert into UNIDADE (SIGLAUNIDADE, DESCRICAOUNIDADE, TIPOUNIDADE) values (:sigla_minuscula, "
+    ":sigla, 0)";
+inline constexpr const char* kInsereMetodo =
+    "insert into METODO (CODIGOMETODO, DESCRICAOMETODO) values ((SELECT "
+    "NEXTVAL('data.PROXIMO_METODO')), :descricao)";
+inline constexpr const char* kInsereMedicoDaVenda =
+    "insert into data.medico (codigomedico, nomemedico) values (:parcodigomedico, "
+    ":parnomemedico)";
+
+// Sales: look-ups, each read once per run and answered from memory (the
+// run is the only writer of these rows while it lasts).
+inline constexpr const char* kMetodosMaiusculos = "select upper(descricaometodo) from metodo";
+inline constexpr const char* kPosologias =
+    "select descricaoposologia, codigoposologia from posologia where descricaoposologia is not "
+    "null";
+inline constexpr const char* kPosologiaPorDescricao =
+    "select codigoposologia from posologia where descricaoposologia =:vms_descricaoposologia";
+inline constexpr const char* qu_ProximaPosologia =
+    "select max(codigoposologia) as proxposologia from posologia";
+inline constexpr const char* kFormasComIdOrigem =
+    "select id_forma_farmaceutica, codigoforma, tipoforma, usoforma from formafarmaceutica\n"
+    "where id_forma_farmaceutica is not null";
+inline constexpr const char* kTiposGrupo = "select codigogrupo, tipogrupo from data.grupo";
+inline constexpr const char* kSinonimosPorProduto =
+    "select codigoproduto, codigosinonimo from sinonimo";
+inline constexpr const char* kSinonimoDoProduto =
+    "select CODIGOSINONIMO from SINONIMO where CODIGOPRODUTO = :codigo";
+inline constexpr const char* kPrecosReferencia =
+    "select codigogrupo, codigoproduto, custoreferenciaproduto, fatorreferenciaproduto from "
+    "produto";
+
+// Sales: the closing statement. Base volumes of the formulas of form types
+// 5 and 6, every such formula of the target.
+inline constexpr const char* kVolumeFormasTipo5e6 =
+    "update data.formulavenda f\n"
+    "set volumebaseformula = tmp.volume\n"
+    "from\n"
+    "(select fv.numerovenda,\n"
+    "        fv.numeroformula,\n"
+    "        sum(ifv.quantidade) as volume\n"
+    "from data.formulavenda fv, data.formafarmaceutica ff, data.itemformulavenda ifv\n"
+    "where fv.numerovenda = ifv.numerovenda\n"
+    "and fv.numeroformula = ifv.numeroformula\n"
+    "and fv.codigoforma = ff.codigoforma\n"
+    "and ff.tipoforma in (5, 6)\n"
+    "group by fv.numerovenda, fv.numeroformula\n"
+    "order by fv.numerovenda, fv.numeroformula) as tmp\n"
+    "where tmp.numerovenda = f.numerovenda and tmp.numeroformula = f.numeroformula";
+
 }  // namespace datamodules::lumivar_pg

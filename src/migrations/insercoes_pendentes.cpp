@@ -126,16 +126,26 @@ PrimeiroProdutoDoCodigo::PrimeiroProdutoDoCodigo(db::PgConnection& destino)
   }
 }
 
+bool PrimeiroProdutoDoCodigo::Pergunta(std::int64_t codigo) const {
+  const auto it = grupos_.find(codigo);
+  return it != grupos_.end() && it->second == kVarios && !respostas_.contains(codigo);
+}
+
 std::optional<ProdutoDestino> PrimeiroProdutoDoCodigo::operator()(std::int64_t codigo) {
   const auto it = grupos_.find(codigo);
   if (it == grupos_.end()) return std::nullopt;
   if (it->second != kVarios) return ProdutoDestino{it->second, codigo};
+  if (const auto r = respostas_.find(codigo); r != respostas_.end()) return r->second;
   busca_.Close();
   busca_.SetParam("vmi_codigoproduto", codigo);
   busca_.Open();
-  if (busca_.Eof()) return std::nullopt;
-  return ProdutoDestino{busca_.Field("codigogrupo").AsInteger(),
-                        busca_.Field("codigoproduto").AsInteger()};
+  std::optional<ProdutoDestino> resposta;
+  if (!busca_.Eof()) {
+    resposta = ProdutoDestino{busca_.Field("codigogrupo").AsInteger(),
+                              busca_.Field("codigoproduto").AsInteger()};
+  }
+  respostas_.emplace(codigo, resposta);
+  return resposta;
 }
 
 }  // namespace migrations

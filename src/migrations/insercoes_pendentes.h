@@ -114,16 +114,19 @@ struct ProdutoDestino {
 // The first target product carrying a source product code, as
 // qu_BuscaProduto2 gives it. The codes are read once: a code one product
 // carries is answered from memory; with several, the target's first row
-// decides, so it is asked. Valid while nothing adds, removes or re-keys
-// products.
+// decides, so it is asked, once. Valid while nothing adds, removes or
+// re-keys products.
 class PrimeiroProdutoDoCodigo {
  public:
   explicit PrimeiroProdutoDoCodigo(db::PgConnection& destino);
   std::optional<ProdutoDestino> operator()(std::int64_t codigo);
+  // Whether answering for `codigo` asks the target.
+  bool Pergunta(std::int64_t codigo) const;
 
  private:
   db::Query busca_;
   std::unordered_map<std::int64_t, std::int64_t> grupos_;  // code -> group, or kVarios
+  std::unordered_map<std::int64_t, std::optional<ProdutoDestino>> respostas_;  // asked
 };
 
 }  // namespace migrations

@@ -18,6 +18,7 @@
 #include "migrations/paciente.h"
 #include "migrations/produto.h"
 #include "migrations/sinonimo.h"
+#include "migrations/venda.h"
 
 namespace run {
 
@@ -77,7 +78,7 @@ const std::vector<Etapa>& TabelaEtapas() {
        21,
        "Importar Forma Farmaceutica",
        {{"MigrarFormaFarmaceutica", migrations::MigrarFormaFarmaceutica}}},
-      {"cb_venda", 11, "Importar Venda", {{"MigrarVenda", nullptr}}},
+      {"cb_venda", 11, "Importar Venda", {{"MigrarVenda", migrations::MigrarVenda}}},
       {"cb_Convenio", 13, "Importar Convenio", {{"MigrarConvenio", migrations::MigrarConvenio}}},
       {"cb_atualizapreco",
        1,

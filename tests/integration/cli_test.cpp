@@ -95,14 +95,6 @@ TEST_F(CliTest, BadConfigurationAndConnectionsGetTheirStatusAndWriteNothing) {
   EXPECT_FALSE(Preparado());
 }
 
-TEST_F(CliTest, AnOptionNotAvailableIsRefusedWithItsNameBeforeTheTargetIsTouched) {
-  ConfigBoa();
-  const Saida s = Rodar("--run cb_grupo,CB_VENDA");
-  EXPECT_EQ(s.status, 1);
-  EXPECT_NE(s.erro.find("Venda"), std::string::npos) << s.erro;
-  EXPECT_FALSE(Preparado());
-}
-
 TEST_F(CliTest, ARunWithNoOptionPreparesTheTargetAndIsRefused) {
   ConfigBoa();
   const Saida s = Rodar("--run chkValidaDependencia");

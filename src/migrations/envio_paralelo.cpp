@@ -1,0 +1,55 @@
+#include "migrations/envio_paralelo.h"
+
+#include "datamodules/lumivar_pg.h"
+#include "services/interrupcao.h"
+
+namespace migrations {
+
+EnvioEmParalelo::EnvioEmParalelo(db::PgConnection& destino, std::vector<const db::Statement*> ordem)
+    : destino_(destino), bloco_(destino), commit_(destino, datamodules::lumivar_pg::qu_Commit) {
+  bloco_.GroupOnSend(std::move(ordem));
+}
+
+EnvioEmParalelo::~EnvioEmParalelo() {
+  if (!em_curso_.valid()) return;
+  em_curso_.wait();
+  destino_.SetLockWaitHook(std::move(espera_));
+}
+
+void EnvioEmParalelo::Aguardar() {
+  if (!em_curso_.valid()) return;
+  em_curso_.wait();
+  destino_.SetLockWaitHook(std::move(espera_));
+  try {
+    em_curso_.get();
+  } catch (...) {
+    falhou_ = true;
+    throw;
+  }
+}
+
+void EnvioEmParalelo::EnviarECommitar() {
+  bloco_.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+  commit_.ExecSql();
+}
+
+void EnvioEmParalelo::Enviar(db::PendingWrites& fila) {
+  Aguardar();
+  bloco_.TakeFrom(fila);
+  espera_ = destino_.lock_wait_hook();
+  destino_.SetLockWaitHook([](int) { services::VerificarInterrupcao(); });
+  try {
+    em_curso_ = std::async(std::launch::async, [this] { EnviarECommitar(); });
+  } catch (...) {
+    destino_.SetLockWaitHook(std::move(espera_));
+    throw;
+  }
+}
+
+void EnvioEmParalelo::EnviarAqui(db::PendingWrites& fila) {
+  Aguardar();
+  bloco_.TakeFrom(fila);
+  EnviarECommitar();
+}
+
+}  // namespace migrations

@@ -1,0 +1,54 @@
+#pragma once
+// A block of held rows sent and committed while the routine reads the next
+// one. The target's work on a block and the routine's reading of the source
+// then overlap instead of taking turns. What each block leaves is exactly
+// what sending it in place would leave: the rows are the same, sent the
+// same way (a refusal replayed row by row, the rows before it kept), and a
+// block is handed over only once the one before it is through.
+//
+// While a block is in flight the connection is its own: the routine asks
+// nothing of the target before calling Aguardar. A lock wait of a block in
+// flight is not shown (the windows belong to the routine's thread); an
+// interruption still ends it.
+#include <future>
+#include <vector>
+
+#include "db/pending_writes.h"
+#include "db/pg_connection.h"
+#include "db/query.h"
+
+namespace migrations {
+
+class EnvioEmParalelo {
+ public:
+  // `ordem`: how the blocks are sent (PendingWrites::GroupOnSend).
+  EnvioEmParalelo(db::PgConnection& destino, std::vector<const db::Statement*> ordem);
+  // Waits for the block in flight, whatever became of it.
+  ~EnvioEmParalelo();
+  EnvioEmParalelo(const EnvioEmParalelo&) = delete;
+  EnvioEmParalelo& operator=(const EnvioEmParalelo&) = delete;
+
+  // Waits for the block in flight; its failure is raised here. After a
+  // failure the rows held by the routine come after the refused one: the
+  // caller drops them.
+  void Aguardar();
+  // Waits for the block in flight, then takes the rows of `fila` (left
+  // empty) and sends and commits them in the background.
+  void Enviar(db::PendingWrites& fila);
+  // Sends and commits the rows of `fila` here, after the block in flight.
+  void EnviarAqui(db::PendingWrites& fila);
+  // Whether a block failed: the rows held after it are not to be sent.
+  bool falhou() const { return falhou_; }
+
+ private:
+  void EnviarECommitar();
+
+  db::PgConnection& destino_;
+  db::PendingWrites bloco_;
+  db::Query commit_;
+  db::PgConnection::LockWaitHook espera_;  // the routine's, while a block is in flight
+  std::future<void> em_curso_;
+  bool falhou_ = false;
+};
+
+}  // namespace migrations

@@ -1,0 +1,274 @@
+#include "migrations/venda.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <string>
+
+#include "datamodules/base_origem.h"
+#include "datamodules/lumivar_pg.h"
+#include "db/error.h"
+#include "db/pending_writes.h"
+#include "db/query.h"
+#include "migrations/envio_paralelo.h"
+#include "migrations/formula_venda.h"
+#include "migrations/insercoes_pendentes.h"
+#include "migrations/rotina.h"
+#include "run/controle_migracao.h"
+#include "run/log_migracao.h"
+#include "services/buscas.h"
+#include "services/codigos.h"
+#include "services/interacao.h"
+#include "services/texto.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+namespace origem = datamodules::base_origem;
+
+namespace {
+
+constexpr int kCodigoVenda = 11;
+// Sales sent and committed together: every sale used to be its own commit
+// point; the run as a whole is one unit of work, so only how much a
+// failure keeps depends on this.
+constexpr std::int64_t kVendasPorConfirmacao = 1000;
+constexpr std::int64_t kClienteNaoMigrado = 2;
+constexpr const char* kNomeLogErro = "Migrar Vendas";
+constexpr const char* kNomeLog = "Migrar Vedas";
+constexpr const char* kMensagemErro = "Erro ao importar venda!\n";
+constexpr const char* kAguarde = "Carregando dados...";
+
+// A date of the tab, day/month/year.
+db::DateTime LerData(const std::string& texto) {
+  const std::string t = services::Aparar(texto);
+  int partes[3] = {0, 0, 0};
+  const char* p = t.data();
+  const char* const fim = t.data() + t.size();
+  bool valida = true;
+  for (int i = 0; i < 3 && valida; ++i) {
+    const auto [q, ec] = std::from_chars(p, fim, partes[i]);
+    valida = ec == std::errc() && q - p <= (i == 2 ? 4 : 2);
+    p = q;
+    if (i < 2) valida = valida && p != fim && *p++ == '/';
+  }
+  const int dia = partes[0];
+  const int mes = partes[1];
+  const int ano = partes[2];
+  static constexpr int kDias[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
+  if (!valida || p != fim || mes < 1 || mes > 12 || dia < 1 || dia > kDias[mes - 1] ||
+      (mes == 2 && dia == 29 && !bissexto) || ano < 1) {
+    throw db::ConversionError("'" + texto + "' não é uma data válida");
+  }
+  return db::DateTime{ano, mes, dia};
+}
+
+// Whether a source order number is one the target's integer columns hold.
+bool NumeroInteiro(double n) {
+  return n == std::floor(n) && n >= std::numeric_limits<std::int32_t>::min() &&
+         n <= std::numeric_limits<std::int32_t>::max();
+}
+
+class MigracaoVenda {
+ public:
+  explicit MigracaoVenda(run::ContextoExecucao& ctx)
+      : ctx_(ctx), destino_(ctx.destino), commit_(destino_, pg::qu_Commit) {}
+
+  void Executar() {
+    PrepararDestino();
+    const std::int64_t vendedor =
+        services::ProximoCodigo(destino_, ctx_.ui, "VENDEDOR", "CODIGOVENDEDOR");
+    // Past the highest seller: the code itself is in use.
+    services::ReiniciarSequencia(destino_, ctx_.ui, "PROXIMO_VENDEDOR", ValorReinicio(vendedor, 0));
+    std::int64_t numero_venda = 0;
+    {
+      db::Query q(destino_, pg::qu_proximavenda);
+      q.Open();
+      numero_venda = q.FieldAt(0).AsInteger();
+    }
+
+    const db::DateTime inicio = LerData(ctx_.parametros.Campo("ed_DataInicial"));
+    const db::DateTime fim = LerData(ctx_.parametros.Campo("ed_DataFinal"));
+    GarantirFiliais(inicio, fim);
+
+    db::PendingWrites fila(destino_);
+    BuscasVenda buscas(destino_, fila);
+    db::Query vendas(ctx_.origem, origem::FC12000);
+    db::Query formulas(ctx_.origem, origem::FC12100);
+    db::Query itens(ctx_.origem, origem::FC12110);
+    std::int64_t total = 0;
+    {
+      services::AvisoAberto aviso(ctx_.ui, kAguarde);
+      for (db::Query* q : {&vendas, &formulas, &itens}) {
+        q->SetParam("vmd_DataInicial", inicio);
+        q->SetParam("vmd_DataFinal", fim);
+        q->Open();
+      }
+      total = vendas.RecordCount();
+    }
+    ctx_.ui.IniciarEtapa("Importar Vendas", std::to_string(total));
+    LinhaPendente venda(destino_, fila, pg::us_Venda);
+    FormulasVenda formulas_venda(destino_, fila, buscas, formulas, itens);
+    // Sent grouped, parents first, each kind in multi-row inserts; a
+    // refused block is replayed row by row in the order written. Each block
+    // goes while the next is read.
+    std::vector<const db::Statement*> ordem = buscas.Insercoes();
+    ordem.push_back(venda.insercao());
+    for (const db::Statement* s : formulas_venda.Insercoes()) ordem.push_back(s);
+    EnvioEmParalelo envio(destino_, std::move(ordem));
+    buscas.AntesDePerguntar([&] { envio.Aguardar(); });
+    const auto completar = [&] {
+      envio.Aguardar();
+      formulas_venda.CompletarEtiquetas();
+    };
+    const auto enviar = [&] {
+      completar();
+      envio.EnviarAqui(fila);
+    };
+
+    std::int64_t gravados = 0;
+    GuardarGravadosAoFalhar(
+        destino_,
+        [&] {
+          try {
+            std::int64_t bloco = 0;
+            for (; !vendas.Eof(); vendas.Next()) {
+              ctx_.ui.ProcessarEventos();
+              const ChaveVenda chave{vendas.Field("DTENTR").AsDateTime(),
+                                     vendas.Field("NRRQU").AsFloat(),
+                                     vendas.Field("CDFIL").AsInteger()};
+              const db::Value& nrrqu = vendas.Field("NRRQU");
+              if (!nrrqu.IsNull() && !NumeroInteiro(nrrqu.AsFloat())) continue;
+              ctx_.registro_lido = TextoVenda(chave);
+              ++numero_venda;
+              GravarVenda(venda, vendas, numero_venda, vendedor, buscas);
+              formulas_venda.Migrar(numero_venda, chave);
+              ctx_.ui.AtualizarRegistro(++gravados);
+              if (++bloco == kVendasPorConfirmacao) {
+                completar();
+                envio.Enviar(fila);
+                bloco = 0;
+              }
+            }
+          } catch (...) {
+            // A block in flight comes before the rows held: when it failed,
+            // its failure is the one reported and the rows after it are not
+            // sent.
+            std::exception_ptr anterior;
+            try {
+              envio.Aguardar();
+            } catch (...) {
+              anterior = std::current_exception();
+            }
+            if (envio.falhou()) {
+              fila.Clear();
+              if (anterior) std::rethrow_exception(anterior);
+            }
+            throw;
+          }
+        },
+        enviar);
+    ctx_.registro_lido.clear();
+    enviar();
+    {
+      services::AvisoAberto aviso(ctx_.ui, kAguarde);
+      db::Query(destino_, pg::kVolumeFormasTipo5e6).ExecSql();
+      commit_.ExecSql();
+    }
+    ctx_.ui.ConcluirEtapa();
+
+    services::ReiniciarSequencia(
+        destino_, ctx_.ui, "PROXIMO_POSOLOGIA",
+        ValorReinicio(services::ProximoCodigo(destino_, ctx_.ui, "Posologia", "codigoposologia"),
+                      gravados));
+    services::ReiniciarSequencia(
+        destino_, ctx_.ui, "PROXIMA_VENDA",
+        ValorReinicio(services::ProximoCodigo(destino_, ctx_.ui, "VENDA", "NUMEROVENDA"),
+                      gravados));
+    ctx_.log.RegistrarLog(kNomeLog, LinhaContagem("Vendas Encontrados: ", total, gravados));
+    ctx_.controle.MarcarImportado(kCodigoVenda);
+  }
+
+ private:
+  // The placeholder product, the sale's source columns with their index,
+  // and a seller, each created once.
+  void PrepararDestino() {
+    db::Query q(destino_, pg::kProdutoExcluido);
+    q.Open();
+    if (q.Eof()) destino_.ExecuteDirect(pg::kInsereProdutoExcluido);
+    q.SetSql(pg::kColunaNumeroVendaFc);
+    q.Open();
+    if (q.Eof()) {
+      for (const char* sql : pg::kColunasVendaFc) destino_.ExecuteDirect(sql);
+    }
+    q.SetSql(pg::kExisteVendedor);
+    q.Open();
+    if (q.Eof()) destino_.ExecuteDirect(pg::kInsereVendedor);
+  }
+
+  void GarantirFiliais(const db::DateTime& inicio, const db::DateTime& fim) {
+    services::BuscasDestino buscas(destino_);
+    db::Query filiais(ctx_.origem, origem::qu_BuscaFiliais);
+    filiais.SetParam("vmd_DataInicial", inicio);
+    filiais.SetParam("vmd_DataFinal", fim);
+    for (filiais.Open(); !filiais.Eof(); filiais.Next()) {
+      if (!filiais.Field("CDFIL").IsNull())
+        buscas.GarantirFilial(filiais.Field("CDFIL").AsInteger());
+    }
+  }
+
+  // GarantirTaxaEntrega: the delivery fee 1, created when missing.
+  void GarantirTaxaEntrega() {
+    if (taxa_garantida_) return;
+    db::Query q(destino_, pg::kTaxaEntrega);
+    q.SetParam("codigo", "1");
+    q.Open();
+    if (q.Eof()) destino_.ExecuteDirect(pg::kInsereTaxaEntrega);
+    taxa_garantida_ = true;
+  }
+
+  void GravarVenda(LinhaPendente& v, const db::Query& src, std::int64_t numero,
+                   std::int64_t vendedor, const BuscasVenda& buscas) {
+    v.Nova(ctx_.registro_lido);
+    v.Definir("NUMEROVENDA", numero);
+    const db::Value& filial = src.Field("CDFIL");
+    v.Definir("CODIGOFILIAL", filial);
+    v.Definir("CODIGOFILIALPRODUCAO", filial);
+    v.Definir("CODIGOFILIALFC", filial);
+    const db::Value& nrrqu = src.Field("NRRQU");
+    if (!nrrqu.IsNull()) v.Definir("NUMEROVENDAFC", static_cast<std::int64_t>(nrrqu.AsFloat()));
+    v.Definir("DATAEMISSAOVENDA", src.Field("DTENTR"));
+    v.Definir("CODIGOVENDEDOR", vendedor);
+    // A customer that was not migrated, or none at all, is customer 2.
+    const db::Value& cdcli = src.Field("CDCLI");
+    const auto cliente = cdcli.IsNull() ? std::nullopt : buscas.Cliente(cdcli.AsInteger());
+    v.Definir("CODIGOCLIENTE", cliente.value_or(kClienteNaoMigrado));
+    v.Definir("VALORTOTALVENDA", src.Field("VRRQU"));
+    v.Definir("VALORLIQUIDOVENDA", src.Field("VRRQU"));
+    v.Definir("VALORDESCONTOVENDA", src.Field("VRDSC"));
+    const db::Value& taxa = src.Field("VRTXA");
+    if (taxa.AsFloat() != 0) {
+      GarantirTaxaEntrega();
+      v.Definir("CODIGOTAXAENTREGA", 1);
+      v.Definir("TAXAENTREGAVENDA", taxa);
+    } else {
+      v.Definir("TAXAENTREGAVENDA", 0);
+    }
+  }
+
+  run::ContextoExecucao& ctx_;
+  db::PgConnection& destino_;
+  db::Query commit_;
+  bool taxa_garantida_ = false;
+};
+
+}  // namespace
+
+void MigrarVenda(run::ContextoExecucao& ctx) {
+  ExecutarRotina(ctx, {kNomeLogErro, kMensagemErro},
+                 [&](bool& /*iniciou*/) { MigracaoVenda(ctx).Executar(); });
+}
+
+}  // namespace migrations

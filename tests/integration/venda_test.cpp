@@ -605,10 +605,14 @@ INSERT INTO T_ORC_MATERIA_PRIMA (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, NR_ORDEM_REC
   TP_UNIDADE_MAN_ORC, QT_MANIPULADA_ORC) VALUES (1, 12, 1, 1, 10, 'GRAMA', 1);
 )";
 
-// 2,100 orders of one formula and one ingredient each; order 2,050 has the
+// 2,100 orders of one formula and one ingredient each; order `k` has the
 // same refused second formula and a third, and the orders after it name
-// physician 33 and a new posology.
-const std::string kRecusaTardia = kTabelas + R"(
+// physician 33 and a new posology. The sales go in blocks of 1,000, each
+// sent while the next is read: order 2,050's block is the last, sent in its
+// place; order 1,500's is sent while the last is read.
+std::string RecusaTardia(int k) {
+  const std::string n = std::to_string(k);
+  return kTabelas + R"(
 INSERT INTO T_MEDICO (CD_MEDICO, NM_MEDICO) VALUES (33, 'Dr Depois');
 SET TERM ^;
 EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN
@@ -616,7 +620,8 @@ EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN
     INSERT INTO T_ORCAMENTO VALUES (1, :i, '2024-03-05', NULL, 500, 1, '2024-03-06');
     INSERT INTO T_ORC_ITEM (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, CD_MEDICO, ID_FORMA_FARMACEUTICA,
       QT_VOLUME, DS_POSOLOGIA, VL_ITEM)
-      VALUES (1, :i, 1, IIF(:i > 2050, 33, NULL), 'CR', 10, IIF(:i > 2050, 'Outra', NULL), 1);
+      VALUES (1, :i, 1, IIF(:i > )" +
+         n + R"(, 33, NULL), 'CR', 10, IIF(:i > )" + n + R"(, 'Outra', NULL), 1);
     INSERT INTO T_ORC_MATERIA_PRIMA (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, NR_ORDEM_RECEITA,
       CD_PRODUTO, TP_UNIDADE_MAN_ORC, QT_MANIPULADA_ORC) VALUES (1, :i, 1, 1, 10, 'GRAMA', 1);
     i = i + 1;
@@ -624,10 +629,13 @@ EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN
 END^
 SET TERM ;^
 INSERT INTO T_ORC_ITEM (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, ID_FORMA_FARMACEUTICA, QT_VOLUME,
-  VL_ITEM) VALUES (1, 2050, 2, 'ZZ', 10, 1);
+  VL_ITEM) VALUES (1, )" +
+         n + R"(, 2, 'ZZ', 10, 1);
 INSERT INTO T_ORC_ITEM (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, CD_MEDICO, ID_FORMA_FARMACEUTICA,
-  QT_VOLUME, DS_POSOLOGIA, VL_ITEM) VALUES (1, 2050, 3, 33, 'CR', 10, 'Nova', 1);
+  QT_VOLUME, DS_POSOLOGIA, VL_ITEM) VALUES (1, )" +
+         n + R"(, 3, 33, 'CR', 10, 'Nova', 1);
 )";
+}
 
 // Forms 11 (type 1) and 12 (type 5) only; sale 50's type-5 formula keeps
 // base volume 99 until a closing update.
@@ -652,7 +660,7 @@ const std::string kDestinoRecusa =
 // no closing update, sequence restart or imported mark.
 TEST(VendaErro, ARefusedFormulaKeepsWhatCameBeforeIt) {
   struct Caso {
-    const std::string& fonte;
+    std::string fonte;
     const char* nome;
     const char* vendas;  // count/highest number, of the sales and of their formulas
     const char* itens;
@@ -661,7 +669,10 @@ TEST(VendaErro, ARefusedFormulaKeepsWhatCameBeforeIt) {
   };
   const Caso casos[] = {
       {kRecusa, "three orders", "2/52", "2", "1", 52},
-      {kRecusaTardia, "2,100 orders", "2050/2100", "2050", "0", 2100},
+      {RecusaTardia(2050), "2,100 orders, refused in the last block", "2050/2100", "2050", "0",
+       2100},
+      {RecusaTardia(1500), "2,100 orders, refused in a block sent while the next is read",
+       "1500/1550", "1500", "0", 1550},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

@@ -77,6 +77,17 @@ inline constexpr const char* qu_BuscaSinonimo =
     "FROM T_MATERIA_PRIMA_SINONIMO\n"
     "WHERE CD_PRODUTO = :VMI_PARCDPRO";
 
+// Every synonym, read once and grouped by product in memory: the rows of
+// one product in the order its own reading (qu_BuscaSinonimo) gives them.
+// The product code is read as stored; a code no product can have (null, or
+// beyond an integer) belongs to no product's reading.
+inline constexpr const char* kTodosSinonimos =
+    "SELECT cast(CD_SINONIMO as integer) AS PRO_PRO_ID,\n"
+    "       CD_PRODUTO,\n"
+    "       cast(DS_SINONIMO as varchar(50)) AS DESCR,\n"
+    "       coalesce(FT_EQUIVALENCIA, 1) AS FT_EQUIVALENCIA\n"
+    "FROM T_MATERIA_PRIMA_SINONIMO";
+
 // Products (read by the product migration, the synonyms and the product
 // corrections)
 inline constexpr const char* qu_DadosProduto =

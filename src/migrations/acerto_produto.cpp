@@ -9,6 +9,7 @@
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "migrations/insercoes_pendentes.h"
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -33,18 +34,11 @@ struct Acerto {
   bool confirma;  // Confirmar after each changed product
 };
 
-struct ChaveProduto {
-  std::int64_t grupo;
-  std::int64_t produto;
-};
-
-// Runs one update of a product row. Inside an open server transaction a
-// refused row is undone alone, so the levels the run holds stay usable, as
-// the apply of cached updates does.
-void Gravar(db::PgConnection& destino, db::Query& update, const ChaveProduto& chave) {
-  update.SetParam("OLD_CODIGOGRUPO", chave.grupo);
-  update.SetParam("OLD_CODIGOPRODUTO", chave.produto);
-  destino.Atomically([&update] { update.ExecSql(); }, true);
+// Starts the held update of one product row.
+void Alterar(LinhaPendente& update, const ProdutoDestino& chave) {
+  update.Nova("Produto " + std::to_string(chave.produto));
+  update.Definir("OLD_CODIGOGRUPO", chave.grupo);
+  update.Definir("OLD_CODIGOPRODUTO", chave.produto);
 }
 
 // A source price rounded to 5 places; 0 when it cannot be read or rounded or
@@ -58,11 +52,16 @@ double Preco(const db::Value& valor) {
   }
 }
 
-// Changes one product; `src` is the current source product.
-using Alteracao = std::function<void(const db::Query& src, const ChaveProduto& chave)>;
+// Changes one product; `src` is the current source product. The changes are
+// held as rows of the routine's queue.
+using Alteracao = std::function<void(const db::Query& src, const ProdutoDestino& chave)>;
+
+// Changed products sent together: every product used to be its own commit
+// point; the run as a whole is one unit of work.
+constexpr std::int64_t kPorEnvio = 1000;
 
 void ExecutarAcerto(run::ContextoExecucao& ctx, const Acerto& acerto,
-                    const std::function<Alteracao()>& preparar) {
+                    const std::function<Alteracao(db::PendingWrites& fila)>& preparar) {
   const std::string mensagem = std::string(acerto.mensagem) + "\r";
   ExecutarRotina(ctx, {acerto.nome_log, mensagem.c_str()}, [&](bool&) {
     auto& destino = ctx.destino;
@@ -74,24 +73,31 @@ void ExecutarAcerto(run::ContextoExecucao& ctx, const Acerto& acerto,
     ctx.ui.FecharAviso();
     const std::int64_t total = src.RecordCount();
     ctx.ui.IniciarEtapa(acerto.etapa, std::to_string(total));
-    db::Query busca(destino, pg::qu_BuscaProduto2);
-    const Alteracao alterar = preparar();
+    // Nothing here adds, removes or re-keys products.
+    PrimeiroProdutoDoCodigo produtos(destino);
+    db::PendingWrites fila(destino);
+    const Alteracao alterar = preparar(fila);
+    const auto enviar = [&] {
+      fila.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+      if (acerto.confirma) services::Confirmar(destino);
+    };
     std::int64_t contador = 0;
-    for (; !src.Eof();) {
-      ctx.registro_lido = "Produto " + src.Field("CDPRO").AsString();
-      busca.SetParam("vmi_codigoproduto", src.Field("CDPRO").AsInteger());
-      busca.Open();
-      if (!busca.Eof()) {
-        const ChaveProduto chave{busca.Field("codigogrupo").AsInteger(),
-                                 busca.Field("codigoproduto").AsInteger()};
-        if (filtro == 0 || filtro == chave.grupo) {
-          alterar(src, chave);
-          if (acerto.confirma) services::Confirmar(destino);
-        }
-      }
-      src.Next();
-      ctx.ui.AtualizarRegistro(++contador);
-    }
+    GuardarGravadosAoFalhar(
+        destino,
+        [&] {
+          for (; !src.Eof();) {
+            ctx.registro_lido = "Produto " + src.Field("CDPRO").AsString();
+            const auto chave = produtos(src.Field("CDPRO").AsInteger());
+            if (chave && (filtro == 0 || filtro == chave->grupo)) {
+              alterar(src, *chave);
+              if (fila.size() >= kPorEnvio) enviar();
+            }
+            src.Next();
+            ctx.ui.AtualizarRegistro(++contador);
+          }
+        },
+        enviar);
+    enviar();
     ctx.ui.ConcluirEtapa();
     ctx.log.RegistrarLog(acerto.nome_log, LinhaContagem("Produtos Encontrados: ", total, contador));
     ctx.controle.MarcarImportado(acerto.codigo);
@@ -109,10 +115,11 @@ void AcertarDescricaoRotulo(run::ContextoExecucao& ctx) {
       ctx,
       {"Acertar Descrição Rotulo", "Acertar Descricao Produto",
        "Erro ao acertar descricao produto!", 14, /*filtra_grupo=*/false, /*confirma=*/false},
-      [&ctx]() -> Alteracao {
+      [&ctx](db::PendingWrites& fila) -> Alteracao {
         auto linha = std::make_shared<db::Query>(ctx.destino, pg::qu_ManutencaoProduto);
-        auto update = std::make_shared<db::Query>(ctx.destino, pg::us_Produto_DescricaoRotulo);
-        return [&ctx, linha, update](const db::Query& src, const ChaveProduto& chave) {
+        auto update =
+            std::make_shared<LinhaPendente>(ctx.destino, fila, pg::us_Produto_DescricaoRotulo);
+        return [linha, update](const db::Query& src, const ProdutoDestino& chave) {
           std::string rotulo;
           if (!Vazio(src.Field("DESCRPRD"))) {
             rotulo = db::Utf8Left(src.Field("DESCRPRD").AsString(), 30);
@@ -123,8 +130,8 @@ void AcertarDescricaoRotulo(run::ContextoExecucao& ctx) {
             if (linha->Eof()) return;
             rotulo = db::Utf8Left(linha->Field("DESCRICAOPRODUTO").AsString(), 30);
           }
-          update->SetParam("DESCRICAOROTULOPRODUTO", rotulo);
-          Gravar(ctx.destino, *update, chave);
+          Alterar(*update, chave);
+          update->Definir("DESCRICAOROTULOPRODUTO", rotulo);
         };
       });
 }
@@ -134,16 +141,16 @@ void AcertarDescricaoProduto(run::ContextoExecucao& ctx) {
       ctx,
       {"Acertar Descrição Produto", "Acertar Descricao Produto",
        "Erro ao acertar descricao produto!", 22, /*filtra_grupo=*/true, /*confirma=*/true},
-      [&ctx]() -> Alteracao {
-        auto update = std::make_shared<db::Query>(ctx.destino, pg::us_Produto_Descricao);
-        return [&ctx, update](const db::Query& src, const ChaveProduto& chave) {
+      [&ctx](db::PendingWrites& fila) -> Alteracao {
+        auto update = std::make_shared<LinhaPendente>(ctx.destino, fila, pg::us_Produto_Descricao);
+        return [update](const db::Query& src, const ProdutoDestino& chave) {
           // The test looks at the short description, the value comes from the
           // full one. Without a short description the product's description
           // is rewritten with its own first 50 characters, which is itself:
           // nothing is sent.
           if (Vazio(src.Field("DESCRPRD"))) return;
-          update->SetParam("DESCRICAOPRODUTO", db::Utf8Left(src.Field("DESCR").AsString(), 50));
-          Gravar(ctx.destino, *update, chave);
+          Alterar(*update, chave);
+          update->Definir("DESCRICAOPRODUTO", db::Utf8Left(src.Field("DESCR").AsString(), 50));
         };
       });
 }
@@ -153,10 +160,11 @@ void AcertarCustoVendaProduto(run::ContextoExecucao& ctx) {
       ctx,
       {"Acertar Custo/Venda Produto", "Acertar Custo/Venda Produto",
        "Erro ao acertar custo/venda produto!", 22, /*filtra_grupo=*/true, /*confirma=*/true},
-      [&ctx]() -> Alteracao {
-        auto todos = std::make_shared<db::Query>(ctx.destino, pg::us_Produto_CustoVenda);
-        auto referencia = std::make_shared<db::Query>(ctx.destino, pg::us_Produto_Referencia);
-        return [&ctx, todos, referencia](const db::Query& src, const ChaveProduto& chave) {
+      [&ctx](db::PendingWrites& fila) -> Alteracao {
+        auto todos = std::make_shared<LinhaPendente>(ctx.destino, fila, pg::us_Produto_CustoVenda);
+        auto referencia =
+            std::make_shared<LinhaPendente>(ctx.destino, fila, pg::us_Produto_Referencia);
+        return [todos, referencia](const db::Query& src, const ProdutoDestino& chave) {
           double custo = Preco(src.Field("PRCOM"));
           double venda = Preco(src.Field("PRVEN"));
           // Prices kept per kilogram or litre become prices per gram or
@@ -171,16 +179,16 @@ void AcertarCustoVendaProduto(run::ContextoExecucao& ctx) {
             // division it carries no rounding noise of the divided prices.
             const double fator = (venda - custo) * 100 / custo;
             custo /= divisor;
-            todos->SetParam("VALORCUSTOPRODUTO", custo);
-            todos->SetParam("CUSTOREFERENCIAPRODUTO", custo);
-            todos->SetParam("FATORREFERENCIAPRODUTO", fator);
-            Gravar(ctx.destino, *todos, chave);
+            Alterar(*todos, chave);
+            todos->Definir("VALORCUSTOPRODUTO", custo);
+            todos->Definir("CUSTOREFERENCIAPRODUTO", custo);
+            todos->Definir("FATORREFERENCIAPRODUTO", fator);
             return;
           }
           // The cost column keeps its value.
-          referencia->SetParam("CUSTOREFERENCIAPRODUTO", venda == 0 ? 0.0 : venda / divisor);
-          referencia->SetParam("FATORREFERENCIAPRODUTO", 0.0);
-          Gravar(ctx.destino, *referencia, chave);
+          Alterar(*referencia, chave);
+          referencia->Definir("CUSTOREFERENCIAPRODUTO", venda == 0 ? 0.0 : venda / divisor);
+          referencia->Definir("FATORREFERENCIAPRODUTO", 0.0);
         };
       });
 }

@@ -6,6 +6,7 @@
 #include "datamodules/lumivar_pg.h"
 #include "db/dataset.h"
 #include "db/query.h"
+#include "migrations/insercoes_pendentes.h"
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -18,19 +19,9 @@ namespace {
 
 constexpr const char* kNomeLog = "Migrar Excipientes";
 
-struct ChaveProduto {
-  std::int64_t grupo;
-  std::int64_t produto;
-};
-
-// The first target product that carries the source product code.
-std::optional<ChaveProduto> BuscarProduto(db::Query& busca, std::int64_t codigo) {
-  busca.SetParam("vmi_codigoproduto", codigo);
-  busca.Open();
-  if (busca.Eof()) return std::nullopt;
-  return ChaveProduto{busca.Field("codigogrupo").AsInteger(),
-                      busca.Field("codigoproduto").AsInteger()};
-}
+// Pairs sent together: every pair used to be its own commit point; the
+// run as a whole is one unit of work.
+constexpr std::size_t kPorEnvio = 1000;
 
 }  // namespace
 
@@ -48,28 +39,38 @@ void MigrarExcipiente(run::ContextoExecucao& ctx) {
     excipiente.Open();
     const std::int64_t total = src.RecordCount();
     ctx.ui.IniciarEtapa("Importar Excipientes", std::to_string(total));
-    db::Query busca(destino, pg::qu_BuscaProduto2);
+    // Nothing here adds, removes or re-keys products.
+    PrimeiroProdutoDoCodigo produtos(destino);
+    const auto enviar = [&] {
+      excipiente.Cancel();
+      excipiente.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+      services::Confirmar(destino);
+    };
     std::int64_t contador = 0;
-    for (; !src.Eof();) {
-      ctx.registro_lido = "Excipiente do produto " + src.Field("CD_PRODUTO").AsString();
-      const auto materia = BuscarProduto(busca, src.Field("CD_PRODUTO").AsInteger());
-      const auto excip = materia
-                             ? BuscarProduto(busca, src.Field("CD_PRODUTO_EXCIPIENTE").AsInteger())
-                             : std::nullopt;
-      if (materia && excip) {
-        excipiente.Append();
-        excipiente.Set("CODIGOGRUPO", materia->grupo);
-        excipiente.Set("CODIGOPRODUTO", materia->produto);
-        excipiente.Set("CODIGOGRUPOEXCIPIENTE", excip->grupo);
-        excipiente.Set("CODIGOPRODUTOEXCIPIENTE", excip->produto);
-        excipiente.Set("TIPOCALCULOEXCIPIENTE", 1);
-        excipiente.Post();
-        excipiente.ApplyUpdates();
-        services::Confirmar(destino);
-      }
-      src.Next();
-      ctx.ui.AtualizarRegistro(++contador);
-    }
+    GuardarGravadosAoFalhar(
+        destino,
+        [&] {
+          for (; !src.Eof();) {
+            ctx.registro_lido = "Excipiente do produto " + src.Field("CD_PRODUTO").AsString();
+            const auto materia = produtos(src.Field("CD_PRODUTO").AsInteger());
+            const auto excip =
+                materia ? produtos(src.Field("CD_PRODUTO_EXCIPIENTE").AsInteger()) : std::nullopt;
+            if (materia && excip) {
+              excipiente.Append();
+              excipiente.Set("CODIGOGRUPO", materia->grupo);
+              excipiente.Set("CODIGOPRODUTO", materia->produto);
+              excipiente.Set("CODIGOGRUPOEXCIPIENTE", excip->grupo);
+              excipiente.Set("CODIGOPRODUTOEXCIPIENTE", excip->produto);
+              excipiente.Set("TIPOCALCULOEXCIPIENTE", 1);
+              excipiente.Post();
+              if (excipiente.PendingCount() >= kPorEnvio) enviar();
+            }
+            src.Next();
+            ctx.ui.AtualizarRegistro(++contador);
+          }
+        },
+        enviar);
+    enviar();
     ctx.ui.ConcluirEtapa();
     ctx.log.RegistrarLog(kNomeLog, LinhaContagem("Encontrados: ", total, contador));
     ctx.controle.MarcarImportado(23);

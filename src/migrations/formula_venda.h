@@ -38,25 +38,6 @@ struct ChaveVenda {
 // "Orçamento 15 (filial 2)": the order in error messages and held rows.
 std::string TextoVenda(const ChaveVenda& c);
 
-// A prepared statement whose parameters are set by name on a row held in
-// the routine's queue.
-class LinhaPendente {
- public:
-  LinhaPendente(db::PgConnection& destino, db::PendingWrites& fila, const char* sql);
-  // Starts a held row with every parameter null; `chave` names it in an
-  // error.
-  void Nova(std::string chave);
-  void Definir(std::string_view parametro, db::Value valor);
-  // Position of a parameter among the statement's.
-  std::size_t Posicao(std::string_view parametro) const;
-  const db::Statement* insercao() const { return insercao_.get(); }
-
- private:
-  std::unique_ptr<db::Statement> insercao_;
-  db::PendingWrites& fila_;
-  std::unordered_map<std::string, std::size_t> posicao_;
-};
-
 // Look-ups of the sale formulas, read once and answered from memory, and
 // the target rows they create on the way (held in the queue). A question
 // memory cannot settle (a key several rows carry, where the target's first

@@ -42,6 +42,28 @@ void InsercoesPendentes::Aplicar() {
                                                    : db::PendingWrites::OnRefusal::kStop);
 }
 
+LinhaPendente::LinhaPendente(db::PgConnection& destino, db::PendingWrites& fila, const char* sql)
+    : insercao_(destino.Prepare(sql)), fila_(fila) {
+  const auto& nomes = insercao_->param_names();
+  for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.emplace(nomes[i], i);
+}
+
+void LinhaPendente::Nova(std::string chave) {
+  fila_.Hold(*insercao_, std::vector<db::Value>(posicao_.size()), std::move(chave));
+}
+
+std::size_t LinhaPendente::Posicao(std::string_view parametro) const {
+  auto it = posicao_.find(db::UpperAscii(parametro));
+  if (it == posicao_.end()) {
+    throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
+  }
+  return it->second;
+}
+
+void LinhaPendente::Definir(std::string_view parametro, db::Value valor) {
+  fila_.params(fila_.size() - 1)[Posicao(parametro)] = std::move(valor);
+}
+
 void GuardarGravadosAoFalhar(db::PgConnection& destino, const std::function<void()>& laco,
                              const std::function<void()>& enviar) {
   try {

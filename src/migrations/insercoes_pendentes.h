@@ -59,6 +59,25 @@ class InsercoesPendentes {
   db::PendingWrites linhas_;
 };
 
+// A prepared statement whose parameters are set by name on rows held in a
+// routine's queue (rows of several statements sent together).
+class LinhaPendente {
+ public:
+  LinhaPendente(db::PgConnection& destino, db::PendingWrites& fila, const char* sql);
+  // Starts a held row with every parameter null; `chave` names it in an
+  // error.
+  void Nova(std::string chave);
+  void Definir(std::string_view parametro, db::Value valor);
+  // Position of a parameter among the statement's.
+  std::size_t Posicao(std::string_view parametro) const;
+  const db::Statement* insercao() const { return insercao_.get(); }
+
+ private:
+  std::unique_ptr<db::Statement> insercao_;
+  db::PendingWrites& fila_;
+  std::unordered_map<std::string, std::size_t> posicao_;
+};
+
 // Runs the record loop of a routine. When it fails, the rows of the records
 // before the failure are kept, as when every record is written at once:
 // `enviar` sends what is held, and a "commit work" makes it durable. A

@@ -1,9 +1,16 @@
 #include "migrations/sinonimo.h"
 
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "datamodules/base_origem.h"
 #include "datamodules/lumivar_pg.h"
 #include "db/dataset.h"
 #include "db/query.h"
+#include "migrations/insercoes_pendentes.h"
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -16,17 +23,33 @@ namespace {
 
 constexpr const char* kNomeLog = "Acerta Sinonimos";
 constexpr const char* kCommitWork = "commit work";  // qu_Commit
+constexpr std::size_t kPorEnvio = 1000;
 
-void GravarSinonimo(db::Dataset& sinonimo, const db::Query& produto, const db::Query& src) {
-  sinonimo.Append();
-  sinonimo.Set("codigogrupo", produto.Field("codigogrupo").AsInteger());
-  sinonimo.Set("codigoproduto", produto.Field("codigoproduto").AsInteger());
-  sinonimo.Set("codigosinonimo", src.Field("PRO_PRO_ID").AsInteger());
-  // The label text is the name itself.
-  sinonimo.Set("descricaosinonimo", src.Field("DESCR").AsString());
-  sinonimo.Set("descricaorotulosinonimo", src.Field("DESCR").AsString());
-  sinonimo.Set("fatorequivalenciasinonimo", src.Field("FT_EQUIVALENCIA").AsFloat());
-  sinonimo.Post();
+// A source synonym as the target row takes it.
+struct SinonimoLido {
+  std::int64_t codigo;
+  std::string descricao;
+  double fator;
+};
+
+// The synonyms of every source product, by product code, each product's in
+// the order the source gives them.
+std::unordered_map<std::int64_t, std::vector<SinonimoLido>> LerSinonimos(db::Connection& origem) {
+  std::unordered_map<std::int64_t, std::vector<SinonimoLido>> r;
+  db::Query q(origem, origem::kTodosSinonimos);
+  for (q.Open(); !q.Eof(); q.Next()) {
+    const db::Value& produto = q.Field("CD_PRODUTO");
+    if (produto.IsNull()) continue;
+    const double codigo = produto.AsFloat();
+    if (codigo < std::numeric_limits<std::int32_t>::min() ||
+        codigo > std::numeric_limits<std::int32_t>::max()) {
+      continue;
+    }
+    r[static_cast<std::int64_t>(codigo)].push_back(
+        SinonimoLido{q.Field("PRO_PRO_ID").AsInteger(), q.Field("DESCR").AsString(),
+                     q.Field("FT_EQUIVALENCIA").AsFloat()});
+  }
+  return r;
 }
 
 }  // namespace
@@ -38,39 +61,55 @@ void AcertarSinonimos(run::ContextoExecucao& ctx) {
     db::Query produtos(ctx.origem, origem::qu_DadosProduto);
     produtos.Open();
     ctx.ui.FecharAviso();
-    // No cached updates: each posted row is inserted at once.
-    db::Dataset sinonimo(destino, pg::qu_Sinonimo, {pg::qu_Sinonimo_Insert, "", ""});
+    // Held and sent together; a refused row is replayed alone and ends the
+    // routine, the rows before it kept, as when each was inserted at once.
+    db::Dataset sinonimo(destino, pg::qu_Sinonimo, {pg::qu_Sinonimo_Insert, "", ""},
+                         /*cached_updates=*/true);
     sinonimo.Open();
     const std::int64_t total = produtos.RecordCount();
     ctx.ui.IniciarEtapa("Acertar Sinonimos", std::to_string(total));
-    db::Query sinonimos(ctx.origem, origem::qu_BuscaSinonimo);
-    db::Query busca(destino, pg::qu_BuscaProduto2);
+    const auto sinonimos = LerSinonimos(ctx.origem);
+    // Nothing here adds, removes or re-keys products.
+    PrimeiroProdutoDoCodigo busca(destino);
+    const auto enviar = [&] {
+      sinonimo.Cancel();
+      sinonimo.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+    };
     std::int64_t processados = 0;
     std::int64_t gravados = 0;
-    for (; !produtos.Eof();) {
-      ctx.registro_lido = "Produto " + produtos.Field("CDPRO").AsString();
-      const std::int64_t cdpro = produtos.Field("CDPRO").AsInteger();
-      sinonimos.SetParam("VMI_PARCDPRO", cdpro);
-      sinonimos.Open();
-      // The target is asked only for products that have synonyms: for the
-      // others its answer changes nothing.
-      if (!sinonimos.Eof()) {
-        busca.SetParam("vmi_codigoproduto", cdpro);
-        busca.Open();
-        // Several target products may carry the code: the first one returned
-        // takes the synonyms.
-        if (!busca.Eof()) {
-          for (; !sinonimos.Eof(); sinonimos.Next()) {
-            GravarSinonimo(sinonimo, busca, sinonimos);
-            ++gravados;
+    GuardarGravadosAoFalhar(
+        destino,
+        [&] {
+          for (; !produtos.Eof();) {
+            ctx.registro_lido = "Produto " + produtos.Field("CDPRO").AsString();
+            const std::int64_t cdpro = produtos.Field("CDPRO").AsInteger();
+            // The target is asked only for products that have synonyms: for
+            // the others its answer changes nothing.
+            const auto lidos = sinonimos.find(cdpro);
+            // Several target products may carry the code: the first one
+            // returned takes the synonyms.
+            const auto produto = lidos == sinonimos.end() ? std::nullopt : busca(cdpro);
+            if (produto) {
+              for (const SinonimoLido& s : lidos->second) {
+                sinonimo.Append();
+                sinonimo.Set("codigogrupo", produto->grupo);
+                sinonimo.Set("codigoproduto", produto->produto);
+                sinonimo.Set("codigosinonimo", s.codigo);
+                // The label text is the name itself.
+                sinonimo.Set("descricaosinonimo", s.descricao);
+                sinonimo.Set("descricaorotulosinonimo", s.descricao);
+                sinonimo.Set("fatorequivalenciasinonimo", s.fator);
+                sinonimo.Post();
+                ++gravados;
+              }
+              if (sinonimo.PendingCount() >= kPorEnvio) enviar();
+            }
+            produtos.Next();
+            ctx.ui.AtualizarRegistro(++processados);
           }
-        }
-      }
-      sinonimos.Close();
-      produtos.Next();
-      ctx.ui.AtualizarRegistro(++processados);
-    }
-    sinonimo.Post();
+        },
+        enviar);
+    enviar();
     destino.ExecuteDirect(kCommitWork);
     ctx.ui.ConcluirEtapa();
     ctx.log.RegistrarLog(kNomeLog, LinhaContagem("Produtos Encontrados: ", total, gravados));

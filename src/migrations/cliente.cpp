@@ -15,7 +15,7 @@
 #include "run/log_migracao.h"
 #include "services/buscas.h"
 #include "services/codigos.h"
-#include "services/limpeza_antecipada.h"
+#include "services/limpeza_adiada.h"
 #include "services/texto.h"
 
 namespace migrations {
@@ -51,11 +51,9 @@ class MigracaoCliente {
         contador_bairro_(maior_bairro),
         contador_cidade_(maior_cidade),
         clientes_(destino_, pg::us_ClienteInsercao, InsercoesPendentes::Recusa::kInterrompe),
-        limpeza_(destino_, ctx.origem, datamodules::base_origem::qu_dadoscliente,
-                 [](const db::Query& linha) {
-                   return std::vector<std::string>{
-                       services::Aparar(linha.Field("CLI_RAZAO").AsString())};
-                 }) {}
+        limpeza_(destino_, clientes_.linhas(), services::LimpezaAdiada::Modo::kNormalizarTexto),
+        posicao_nome_(clientes_.Posicao("NOMECLIENTE")),
+        posicao_rotulo_(clientes_.Posicao("NOMEROTULOCLIENTE")) {}
 
   void Executar() {
     std::int64_t total = 0;
@@ -66,7 +64,7 @@ class MigracaoCliente {
     }
     ctx_.ui.IniciarEtapa("Importar Clientes", std::to_string(total));
     GuardarGravadosAoFalhar(
-        destino_, [this] { Percorrer(); }, [this] { clientes_.Aplicar(); });
+        destino_, [this] { Percorrer(); }, [this] { Enviar(); });
     ctx_.ui.ConcluirEtapa();
     ReiniciarERegistrar(ctx_, {"PROXIMO_CLIENTE", "CLIENTE", "CODIGOCLIENTE"}, processados_,
                         "Migrar Clientes", "Clientes Encontrados: ", total);
@@ -103,8 +101,13 @@ class MigracaoCliente {
     if (desde_confirmacao > 0) Confirmar();
   }
 
-  void Confirmar() {
+  void Enviar() {
+    limpeza_.Completar();
     clientes_.Aplicar();
+  }
+
+  void Confirmar() {
+    Enviar();
     destino_.ExecuteDirect(kCommitWork);
   }
 
@@ -115,14 +118,17 @@ class MigracaoCliente {
     const CodigosEndereco endereco =
         BuscarOuCriarEndereco(buscas_, f("BAIRRO"), f("CIDADE"), contador_bairro_, contador_cidade_,
                               [this] { Confirmar(); });
-    const std::string nome =
-        db::Utf8Left(limpeza_.NormalizarTexto(services::Aparar(f("CLI_RAZAO").AsString())), 50);
-    // From here nothing reads the target: a row held is always whole.
+    // From here nothing reads the target: a row held is whole once its name
+    // is cleaned, with the block's other names, before the block is sent.
     clientes_.Nova("Cliente " + std::to_string(id));
     clientes_.Definir("CODIGOCLIENTE", ++ultimo_codigo_);
     clientes_.Definir("CODIGOCLIENTEFC", id);
-    clientes_.Definir("NOMECLIENTE", nome);
-    clientes_.Definir("NOMEROTULOCLIENTE", db::Utf8Left(services::Aparar(nome), 30));
+    limpeza_.Pedir(services::Aparar(f("CLI_RAZAO").AsString()),
+                   [this](std::vector<db::Value>& linha, const std::string& limpo) {
+                     const std::string nome = db::Utf8Left(limpo, 50);
+                     linha[posicao_rotulo_] = db::Utf8Left(services::Aparar(nome), 30);
+                     linha[posicao_nome_] = nome;
+                   });
     clientes_.Definir("ENDERECOCLIENTE", Aparado(f("CLI_ENDERECO"), 50));
     clientes_.Definir("COMPLEMENTOCLIENTE", Aparado(f("CLI_COMPLEMENTO"), 20));
     clientes_.Definir("NUMEROENDERECOCLIENTE", Aparado(f("CLI_NUMERO"), 7));
@@ -159,7 +165,9 @@ class MigracaoCliente {
   std::int64_t contador_bairro_;
   std::int64_t contador_cidade_;
   InsercoesPendentes clientes_;
-  services::LimpezaAntecipada limpeza_;        // the names, cleaned a block at a time
+  services::LimpezaAdiada limpeza_;  // the names, cleaned a block at a time
+  std::size_t posicao_nome_;
+  std::size_t posicao_rotulo_;
   std::unordered_set<std::int64_t> migrados_;  // CODIGOCLIENTEFC in CLIENTE
   std::unordered_set<std::string> siglas_;
   std::int64_t ultimo_codigo_ = 0;

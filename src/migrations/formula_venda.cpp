@@ -6,7 +6,7 @@
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/named_params.h"
-#include "services/limpeza_antecipada.h"
+#include "services/limpeza_adiada.h"
 #include "services/texto.h"
 #include "services/texto_ascii.h"
 
@@ -18,8 +18,6 @@ namespace {
 constexpr std::int64_t kFormaNaoEncontrada = 2;
 constexpr std::int64_t kTipoNaoEncontrada = 1;
 constexpr std::int64_t kTipoGrupoEmbalagem = 3;
-// Labels kept cleaned between blocks; past this many the memory is dropped.
-constexpr std::size_t kEtiquetasGuardadas = 100000;
 
 std::string UpperAscii(std::string_view s) {
   std::string r(s);
@@ -329,6 +327,7 @@ FormulasVenda::FormulasVenda(db::PgConnection& destino, db::PendingWrites& fila,
       formula_(destino, fila, pg::us_FormulaVenda),
       item_(destino, fila, pg::us_ItemFormulaVenda),
       embalagem_(destino, fila, pg::us_EmbalagemFormula),
+      etiquetas_(destino, fila, services::LimpezaAdiada::Modo::kSomenteCaracteresNormais),
       posicao_etiqueta_(formula_.Posicao("ETIQUETAFORMULA")) {}
 
 std::vector<const db::Statement*> FormulasVenda::Insercoes() const {
@@ -435,34 +434,14 @@ void FormulasVenda::GravarFormula(std::int64_t numero_venda, std::int64_t numero
   formula_.Definir("DATAPREVISAOENTREGAFORMULA", db::DateOrZero(f("DTRET")));
   formula_.Definir("OBSERVACAOFORMULA", f("OBSERFIC"));
   formula_.Definir("VALOR", f("PRREAL"));
-  formula_.Definir("ETIQUETAFORMULA", Etiqueta(f("DS_ROTULO")));
-}
-
-std::string FormulasVenda::Etiqueta(const db::Value& rotulo) {
-  const std::string texto = rotulo.AsString();
-  if (services::Aparar(texto).empty()) return texto;
-  const auto it = etiquetas_.find(texto);
-  if (it != etiquetas_.end()) return it->second;
-  etiquetas_pendentes_.push_back({fila_.size() - 1, texto});
-  return texto;
+  etiquetas_.Pedir(f("DS_ROTULO").AsString(),
+                   [this](std::vector<db::Value>& linha, const std::string& limpo) {
+                     linha[posicao_etiqueta_] = limpo;
+                   });
 }
 
 void FormulasVenda::CompletarEtiquetas() {
-  if (etiquetas_pendentes_.empty()) return;
-  if (etiquetas_.size() > kEtiquetasGuardadas) etiquetas_.clear();
-  std::vector<std::string> novos;
-  std::unordered_set<std::string> vistos;
-  for (const auto& p : etiquetas_pendentes_) {
-    if (!etiquetas_.contains(p.texto) && vistos.insert(p.texto).second) novos.push_back(p.texto);
-  }
-  const std::vector<std::string> limpos = services::NormalizarTextos(destino_, novos);
-  for (std::size_t i = 0; i < novos.size(); ++i) {
-    etiquetas_[novos[i]] = services::SemQuebrasEscapadas(limpos[i]);
-  }
-  for (const auto& p : etiquetas_pendentes_) {
-    if (p.linha < fila_.size()) fila_.params(p.linha)[posicao_etiqueta_] = etiquetas_[p.texto];
-  }
-  etiquetas_pendentes_.clear();
+  etiquetas_.Completar();
 }
 
 void FormulasVenda::GravarItens(std::int64_t numero_venda, std::int64_t numero_formula,

@@ -24,6 +24,7 @@
 #include "db/query.h"
 #include "db/value.h"
 #include "migrations/insercoes_pendentes.h"
+#include "services/limpeza_adiada.h"
 
 namespace migrations {
 
@@ -185,7 +186,6 @@ class FormulasVenda {
                      const std::string& chave);
   void GravarItens(std::int64_t numero_venda, std::int64_t numero_formula, bool calculo_capsula,
                    const db::Value& qtfor, const std::string& chave);
-  std::string Etiqueta(const db::Value& rotulo);
 
   db::PgConnection& destino_;
   db::PendingWrites& fila_;
@@ -195,14 +195,8 @@ class FormulasVenda {
   LinhaPendente formula_;
   LinhaPendente item_;
   LinhaPendente embalagem_;
-  std::vector<Item> lidos_;  // the rows of the formula being written
-  // Labels whose cleaning is not known yet: the held row and its text.
-  struct EtiquetaPendente {
-    std::size_t linha;
-    std::string texto;
-  };
-  std::vector<EtiquetaPendente> etiquetas_pendentes_;
-  std::unordered_map<std::string, std::string> etiquetas_;  // cleaned, by text
+  std::vector<Item> lidos_;            // the rows of the formula being written
+  services::LimpezaAdiada etiquetas_;  // the labels, cleaned a block at a time
   std::size_t posicao_etiqueta_ = 0;
 };
 

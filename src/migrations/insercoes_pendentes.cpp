@@ -23,6 +23,15 @@ InsercoesPendentes::InsercoesPendentes(db::PgConnection& destino, const std::str
     : insercao_(destino.Prepare(sql)), recusa_(recusa), linhas_(destino) {
   const auto& nomes = insercao_->param_names();
   for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.emplace(nomes[i], i);
+  linhas_.GroupOnSend({insercao_.get()});
+}
+
+std::size_t InsercoesPendentes::Posicao(std::string_view parametro) const {
+  auto it = posicao_.find(db::UpperAscii(parametro));
+  if (it == posicao_.end()) {
+    throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
+  }
+  return it->second;
 }
 
 void InsercoesPendentes::Nova(std::string chave) {
@@ -30,11 +39,7 @@ void InsercoesPendentes::Nova(std::string chave) {
 }
 
 void InsercoesPendentes::Definir(std::string_view parametro, db::Value valor) {
-  auto it = posicao_.find(db::UpperAscii(parametro));
-  if (it == posicao_.end()) {
-    throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
-  }
-  linhas_.params(linhas_.size() - 1)[it->second] = std::move(valor);
+  linhas_.params(linhas_.size() - 1)[Posicao(parametro)] = std::move(valor);
 }
 
 void InsercoesPendentes::Aplicar() {

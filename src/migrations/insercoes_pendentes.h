@@ -22,7 +22,8 @@
 namespace migrations {
 
 // Rows of one insert statement held until the routine's next commit point
-// and sent there together, in one round trip (PendingWrites). The rows are
+// and sent there together, in one round trip, as multi-row inserts
+// (PendingWrites). The rows are
 // the records' own inserts, only later: a refusal is replayed row by row so
 // that exactly what one insert per record would have left is written.
 class InsercoesPendentes {
@@ -51,6 +52,10 @@ class InsercoesPendentes {
   std::size_t pendentes() const { return linhas_.size(); }
   // Drops the held rows from position `primeira` on.
   void Descartar(std::size_t primeira) { linhas_.DropFrom(primeira); }
+  // The held rows, and where a parameter stands in each (to complete a row
+  // before it is sent).
+  db::PendingWrites& linhas() { return linhas_; }
+  std::size_t Posicao(std::string_view parametro) const;
 
  private:
   std::unique_ptr<db::Statement> insercao_;

@@ -11,7 +11,7 @@
 #include "migrations/rotina.h"
 #include "run/log_migracao.h"
 #include "services/codigos.h"
-#include "services/limpeza_antecipada.h"
+#include "services/limpeza_adiada.h"
 #include "services/texto.h"
 
 namespace migrations {
@@ -30,21 +30,16 @@ class MigracaoPaciente {
         destino_(ctx.destino),
         origem_(origem),
         pacientes_(destino_, pg::us_PacienteInsercao, InsercoesPendentes::Recusa::kInterrompe),
-        limpeza_(destino_, ctx.origem, datamodules::base_origem::qu_DadosPaciente,
-                 [](const db::Query& linha) {
-                   std::vector<std::string> textos;
-                   for (const char* campo : {"NOME", "NOMEROTULO"}) {
-                     std::string t = services::Aparar(linha.Field(campo).AsString());
-                     if (!t.empty()) textos.push_back(std::move(t));
-                   }
-                   return textos;
-                 }) {}
+        limpeza_(destino_, pacientes_.linhas(),
+                 services::LimpezaAdiada::Modo::kSomenteCaracteresNormais),
+        posicao_nome_(pacientes_.Posicao("NOME")),
+        posicao_rotulo_(pacientes_.Posicao("NOMEROTULO")) {}
 
   void Executar() {
     const std::int64_t total = origem_.RecordCount();
     ctx_.ui.IniciarEtapa("Importar Paciente", std::to_string(total));
     GuardarGravadosAoFalhar(
-        destino_, [this] { Percorrer(); }, [this] { pacientes_.Aplicar(); });
+        destino_, [this] { Percorrer(); }, [this] { Enviar(); });
     ctx_.ui.ConcluirEtapa();
     ReiniciarERegistrar(ctx_, {"PROXIMO_PACIENTE", "PACIENTE", "IDPACIENTE"}, processados_,
                         "Migrar Pacientes", "Pacientes Encontrados: ", total);
@@ -83,25 +78,30 @@ class MigracaoPaciente {
     if (desde_confirmacao > 0) Confirmar();
   }
 
-  void Confirmar() {
+  void Enviar() {
+    limpeza_.Completar();
     pacientes_.Aplicar();
+  }
+
+  void Confirmar() {
+    Enviar();
     destino_.ExecuteDirect(kCommitWork);
   }
 
   void Gravar(std::int64_t id, std::int64_t codigo_cliente) {
-    const std::string nome_lido = services::Aparar(origem_.Field("NOME").AsString());
-    const std::string rotulo_lido = services::Aparar(origem_.Field("NOMEROTULO").AsString());
-    const std::string nome = limpeza_.SomenteCaracteresNormais(nome_lido);
-    // A name of up to 30 characters is its own label: the same text cleans
-    // the same way, so it is not sent twice.
-    const std::string rotulo =
-        rotulo_lido == nome_lido ? nome : limpeza_.SomenteCaracteresNormais(rotulo_lido);
     const auto& cpf = origem_.Field("CPFCNPJ");
     pacientes_.Nova("Paciente " + std::to_string(id));
     pacientes_.Definir("IDPACIENTE", id);
     pacientes_.Definir("CODIGOCLIENTE", codigo_cliente);
-    pacientes_.Definir("NOME", db::Utf8Left(nome, 60));
-    pacientes_.Definir("NOMEROTULO", db::Utf8Left(rotulo, 30));
+    // The names are cleaned with the block's others before it is sent.
+    limpeza_.Pedir(services::Aparar(origem_.Field("NOME").AsString()),
+                   [this](std::vector<db::Value>& linha, const std::string& limpo) {
+                     linha[posicao_nome_] = db::Utf8Left(limpo, 60);
+                   });
+    limpeza_.Pedir(services::Aparar(origem_.Field("NOMEROTULO").AsString()),
+                   [this](std::vector<db::Value>& linha, const std::string& limpo) {
+                     linha[posicao_rotulo_] = db::Utf8Left(limpo, 30);
+                   });
     if (!cpf.IsNull()) pacientes_.Definir("CPFCNPJ", db::Utf8Left(cpf.AsString(), 18));
     pacientes_.Definir("DATANASCIMENTO", db::DateOrZero(origem_.Field("DATANASCIMENTO")));
   }
@@ -110,7 +110,9 @@ class MigracaoPaciente {
   db::PgConnection& destino_;
   db::Query& origem_;
   InsercoesPendentes pacientes_;
-  services::LimpezaAntecipada limpeza_;                      // the names, cleaned a block at a time
+  services::LimpezaAdiada limpeza_;  // the names, cleaned a block at a time
+  std::size_t posicao_nome_;
+  std::size_t posicao_rotulo_;
   std::unordered_map<std::int64_t, std::int64_t> clientes_;  // CODIGOCLIENTEFC -> CODIGOCLIENTE
   std::unordered_set<std::int64_t> existentes_;              // IDPACIENTE in PACIENTE
   std::int64_t processados_ = 0;

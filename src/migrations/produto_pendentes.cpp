@@ -4,7 +4,7 @@
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/query.h"
-#include "services/limpeza_antecipada.h"
+#include "services/limpeza_adiada.h"
 #include "services/texto.h"
 
 namespace migrations::produto {

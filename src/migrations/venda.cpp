@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <future>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "datamodules/base_origem.h"
@@ -94,20 +96,32 @@ class MigracaoVenda {
     GarantirFiliais(inicio, fim);
 
     db::PendingWrites fila(destino_);
-    BuscasVenda buscas(destino_, fila);
     db::Query vendas(ctx_.origem, origem::FC12000);
     db::Query formulas(ctx_.origem, origem::FC12100);
     db::Query itens(ctx_.origem, origem::FC12110);
     std::int64_t total = 0;
+    std::optional<BuscasVenda> buscas_lidas;
     {
       services::AvisoAberto aviso(ctx_.ui, kAguarde);
-      for (db::Query* q : {&vendas, &formulas, &itens}) {
-        q->SetParam("vmd_DataInicial", inicio);
-        q->SetParam("vmd_DataFinal", fim);
-        q->Open();
+      // The source sorts its three readings while the look-ups are read
+      // from the target: each connection is used by one thread only.
+      auto abertura = std::async(std::launch::async, [&] {
+        for (db::Query* q : {&vendas, &formulas, &itens}) {
+          q->SetParam("vmd_DataInicial", inicio);
+          q->SetParam("vmd_DataFinal", fim);
+          q->Open();
+        }
+        total = vendas.RecordCount();
+      });
+      try {
+        buscas_lidas.emplace(destino_, fila);
+      } catch (...) {
+        abertura.wait();
+        throw;
       }
-      total = vendas.RecordCount();
+      abertura.get();
     }
+    BuscasVenda& buscas = *buscas_lidas;
     ctx_.ui.IniciarEtapa("Importar Vendas", std::to_string(total));
     LinhaPendente venda(destino_, fila, pg::us_Venda);
     FormulasVenda formulas_venda(destino_, fila, buscas, formulas, itens);

@@ -350,14 +350,25 @@ void FormulasVenda::Migrar(std::int64_t numero_venda, const ChaveVenda& chave) {
 }
 
 void FormulasVenda::LerItens(const ChaveVenda& chave, std::int64_t formula) {
+  // A row the source could not give, met after the last row of an earlier
+  // formula: that formula is held whole, and the failure comes now, where
+  // the formula that needed the row begins.
+  if (falha_adiante_) std::rethrow_exception(falha_adiante_);
   lidos_.clear();
   while (!itens_.Eof() && Comparar(itens_, chave, formula) < 0) itens_.Next();
-  for (; !itens_.Eof() && Comparar(itens_, chave, formula) == 0; itens_.Next()) {
+  while (!itens_.Eof() && Comparar(itens_, chave, formula) == 0) {
     lidos_.push_back(Item{itens_.Field("CDPRIN"), itens_.Field("CODIGOSINONIMO"),
                           UpperAscii(services::Aparar(itens_.Field("UNIDA").AsString())),
                           itens_.Field("QTREAL"), itens_.Field("PC_FORMULA_ORC"),
                           itens_.Field("TPCMP").AsString(), itens_.Field("DOSEFORMULA"),
                           itens_.Field("SIGLAUNIDADEDOSE")});
+    try {
+      itens_.Next();
+    } catch (const std::exception&) {
+      // The rows read are this formula's: it is written with them first.
+      falha_adiante_ = std::current_exception();
+      return;
+    }
   }
 }
 

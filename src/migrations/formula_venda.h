@@ -11,6 +11,7 @@
 // replayed row by row leaves exactly what the row-by-row writes would have
 // left.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -195,7 +196,9 @@ class FormulasVenda {
   LinhaPendente formula_;
   LinhaPendente item_;
   LinhaPendente embalagem_;
-  std::vector<Item> lidos_;            // the rows of the formula being written
+  std::vector<Item> lidos_;  // the rows of the formula being written
+  // The source's failure to give the row after a formula's last one.
+  std::exception_ptr falha_adiante_;
   services::LimpezaAdiada etiquetas_;  // the labels, cleaned a block at a time
   std::size_t posicao_etiqueta_ = 0;
 };

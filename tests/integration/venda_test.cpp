@@ -3,6 +3,7 @@
 // physicians, patients, posologies, units and methods they name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -573,10 +574,11 @@ TEST(VendaErro, EmptyDatesEndTheRoutineBeforeAnySale) {
   }
 }
 
-// Order 11's second formula names a form the target does not know, and the
-// target has no form 2; its third formula and order 12 name physician 33
-// and new posologies.
-const std::string kRecusa = kTabelas + R"(
+// Order 11's second formula has form `forma` and one ingredient of product
+// `produto`; its third formula and order 12 name physician 33 and new
+// posologies.
+std::string Recusa(const std::string& forma, const std::string& produto) {
+  return kTabelas + R"(
 INSERT INTO T_MEDICO (CD_MEDICO, NM_MEDICO) VALUES (33, 'Dr Depois');
 INSERT INTO T_ORCAMENTO VALUES (1, 10, '2024-03-02', NULL, 500, 1, '2024-03-03');
 INSERT INTO T_ORCAMENTO VALUES (1, 11, '2024-03-03', NULL, 500, 1, '2024-03-04');
@@ -586,7 +588,8 @@ INSERT INTO T_ORC_ITEM (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, ID_FORMA_FARMACEUTICA
 INSERT INTO T_ORC_ITEM (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, ID_FORMA_FARMACEUTICA, QT_VOLUME,
   VL_ITEM) VALUES (1, 11, 1, 'CR', 10, 1);
 INSERT INTO T_ORC_ITEM (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, ID_FORMA_FARMACEUTICA, QT_VOLUME,
-  VL_ITEM) VALUES (1, 11, 2, 'ZZ', 10, 1);
+  VL_ITEM) VALUES (1, 11, 2, ')" +
+         forma + R"(', 10, 1);
 INSERT INTO T_ORC_ITEM (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, CD_MEDICO, ID_FORMA_FARMACEUTICA,
   QT_VOLUME, DS_POSOLOGIA, VL_ITEM) VALUES (1, 11, 3, 33, 'CR', 10, 'Nova', 1);
 INSERT INTO T_ORC_ITEM (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, CD_MEDICO, ID_FORMA_FARMACEUTICA,
@@ -598,19 +601,22 @@ INSERT INTO T_ORC_MATERIA_PRIMA (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, NR_ORDEM_REC
 INSERT INTO T_ORC_MATERIA_PRIMA (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, NR_ORDEM_RECEITA, CD_PRODUTO,
   TP_UNIDADE_MAN_ORC, QT_MANIPULADA_ORC) VALUES (1, 11, 1, 1, 10, 'GRAMA', 1);
 INSERT INTO T_ORC_MATERIA_PRIMA (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, NR_ORDEM_RECEITA, CD_PRODUTO,
-  TP_UNIDADE_MAN_ORC, QT_MANIPULADA_ORC) VALUES (1, 11, 2, 1, 10, 'GRAMA', 1);
+  TP_UNIDADE_MAN_ORC, QT_MANIPULADA_ORC) VALUES (1, 11, 2, 1, )" +
+         produto + R"(, 'GRAMA', 1);
 INSERT INTO T_ORC_MATERIA_PRIMA (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, NR_ORDEM_RECEITA, CD_PRODUTO,
   TP_UNIDADE_MAN_ORC, QT_MANIPULADA_ORC) VALUES (1, 11, 3, 1, 10, 'GRAMA', 1);
 INSERT INTO T_ORC_MATERIA_PRIMA (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, NR_ORDEM_RECEITA, CD_PRODUTO,
   TP_UNIDADE_MAN_ORC, QT_MANIPULADA_ORC) VALUES (1, 12, 1, 1, 10, 'GRAMA', 1);
 )";
+}
 
 // 2,100 orders of one formula and one ingredient each; order `k` has the
-// same refused second formula and a third, and the orders after it name
-// physician 33 and a new posology. The sales go in blocks of 1,000, each
-// sent while the next is read: order 2,050's block is the last, sent in its
-// place; order 1,500's is sent while the last is read.
-std::string RecusaTardia(int k) {
+// same second formula (form `forma`, one ingredient of product `produto`)
+// and a third, and the orders after it name physician 33 and a new
+// posology. The sales go in blocks of 1,000, each sent while the next is
+// read: order 2,050's block is the last, sent in its place; order 1,500's
+// is sent while the last is read.
+std::string RecusaTardia(int k, const std::string& forma, const std::string& produto) {
   const std::string n = std::to_string(k);
   return kTabelas + R"(
 INSERT INTO T_MEDICO (CD_MEDICO, NM_MEDICO) VALUES (33, 'Dr Depois');
@@ -630,7 +636,10 @@ END^
 SET TERM ;^
 INSERT INTO T_ORC_ITEM (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, ID_FORMA_FARMACEUTICA, QT_VOLUME,
   VL_ITEM) VALUES (1, )" +
-         n + R"(, 2, 'ZZ', 10, 1);
+         n + R"(, 2, ')" + forma + R"(', 10, 1);
+INSERT INTO T_ORC_MATERIA_PRIMA (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, NR_ORDEM_RECEITA, CD_PRODUTO,
+  TP_UNIDADE_MAN_ORC, QT_MANIPULADA_ORC) VALUES (1, )" +
+         n + R"(, 2, 1, )" + produto + R"(, 'GRAMA', 1);
 INSERT INTO T_ORC_ITEM (CD_EMPRESA, NR_ORCAMENTO, NR_ITEM, CD_MEDICO, ID_FORMA_FARMACEUTICA,
   QT_VOLUME, DS_POSOLOGIA, VL_ITEM) VALUES (1, )" +
          n + R"(, 3, 33, 'CR', 10, 'Nova', 1);
@@ -654,28 +663,46 @@ const std::string kDestinoRecusa =
     "INSERT INTO itemformulavenda (numerovenda, numeroformula, sequenciaitemformulavenda, "
     "quantidade) VALUES (50, 1, 1, 1.5);";
 
-// The refused formula ends the routine: the sales before it stay whole,
-// its own sale keeps its row and the formula before it, and nothing after
-// it is written, neither rows nor the physician and posologies they name;
-// no closing update, sequence restart or imported mark.
-TEST(VendaErro, ARefusedFormulaKeepsWhatCameBeforeIt) {
+// A formula the target refuses (its form is unknown and the target has no
+// form 2), or an ingredient row the source cannot read (a product code no
+// integer holds), ends the routine: the sales before it stay whole, its
+// own sale keeps its row and the formula before it, and nothing after it
+// is written, neither rows nor the physician and posologies they name; no
+// closing update, sequence restart or imported mark.
+TEST(VendaErro, AFailingFormulaKeepsWhatCameBeforeIt) {
+  // The formulas of the failing sale: a refused formula is not written;
+  // a formula whose ingredients cannot be read may stay, without them.
+  struct Falha {
+    const char* nome;
+    const char* forma;
+    const char* produto;
+    const char* erro;  // in the message
+    std::vector<std::string> formulas_da_venda;
+  };
+  const Falha falhas[] = {
+      {"refused formula", "ZZ", "10", "fk_formulavenda_forma", {"1"}},
+      {"unreadable ingredient", "CR", "3000000000", "overflow", {"1", "1,2"}},
+  };
   struct Caso {
     std::string fonte;
+    const Falha& falha;
     const char* nome;
-    const char* vendas;  // count/highest number, of the sales and of their formulas
+    const char* vendas;  // count/highest number of the sales kept
     const char* itens;
     const char* embalagens;
-    int falha;  // the sale of the refused formula
+    int venda_falha;  // the sale of the failing formula
   };
-  const Caso casos[] = {
-      {kRecusa, "three orders", "2/52", "2", "1", 52},
-      {RecusaTardia(2050), "2,100 orders, refused in the last block", "2050/2100", "2050", "0",
-       2100},
-      {RecusaTardia(1500), "2,100 orders, refused in a block sent while the next is read",
-       "1500/1550", "1500", "0", 1550},
-  };
+  std::vector<Caso> casos;
+  for (const Falha& f : falhas) {
+    casos.push_back({Recusa(f.forma, f.produto), f, "three orders", "2/52", "2", "1", 52});
+    casos.push_back({RecusaTardia(2050, f.forma, f.produto), f, "2,100 orders, in the last block",
+                     "2050/2100", "2050", "0", 2100});
+    casos.push_back({RecusaTardia(1500, f.forma, f.produto), f,
+                     "2,100 orders, in a block sent while the next is read", "1500/1550", "1500",
+                     "0", 1550});
+  }
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
+    SCOPED_TRACE(std::string(c.falha.nome) + ", " + c.nome);
     testenv::AmbienteRotina amb(c.fonte);
     amb.target().Exec(kDestinoRecusa);
     DefinirPeriodo(amb, "01/03/2024", "31/03/2024");
@@ -683,17 +710,30 @@ TEST(VendaErro, ARefusedFormulaKeepsWhatCameBeforeIt) {
     ASSERT_EQ(amb.ui().mensagens.size(), 1u);
     const std::string& msg = amb.ui().mensagens[0];
     EXPECT_EQ(msg.rfind("Erro ao importar venda!\n", 0), 0u) << msg;
-    EXPECT_NE(msg.find("fk_formulavenda_forma"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.falha.erro), std::string::npos) << msg;
     EXPECT_EQ(amb.LinhasLog(),
               (std::vector<std::string>{"Funcionalidade: Migrar Vendas", "Erro ao executar", ""}));
     const std::string resumo = "count(*) || '/' || max(numerovenda)";
+    const std::string falha = std::to_string(c.venda_falha);
     EXPECT_EQ(amb.Scalar("select " + resumo + " from venda where numerovenda > 50"), c.vendas);
-    EXPECT_EQ(amb.Scalar("select " + resumo + " from formulavenda where numerovenda > 50"),
-              c.vendas);
-    EXPECT_EQ(amb.Scalar("select string_agg(numeroformula::text, ',') from formulavenda where "
-                         "numerovenda = " +
-                         std::to_string(c.falha)),
-              "1");
+    // One formula for each sale before.
+    EXPECT_EQ(amb.Scalar("select " + resumo +
+                         " from formulavenda where numerovenda > 50 and "
+                         "numerovenda < " +
+                         falha),
+              std::to_string(c.venda_falha - 51) + "/" + std::to_string(c.venda_falha - 1));
+    const std::string formulas = amb.Scalar(
+        "select string_agg(numeroformula::text, ',' order by numeroformula) from formulavenda "
+        "where numerovenda = " +
+        falha);
+    EXPECT_NE(
+        std::find(c.falha.formulas_da_venda.begin(), c.falha.formulas_da_venda.end(), formulas),
+        c.falha.formulas_da_venda.end())
+        << formulas;
+    EXPECT_EQ(amb.Scalar("select string_agg(numeroformula || '/' || sequenciaitemformulavenda, "
+                         "',') from itemformulavenda where numerovenda = " +
+                         falha),
+              "1/1");
     EXPECT_EQ(amb.Scalar("select count(*) from itemformulavenda where numerovenda > 50"), c.itens);
     EXPECT_EQ(amb.Scalar("select count(*) from embalagemformula"), c.embalagens);
     EXPECT_EQ(amb.Scalar("select count(*) from medico"), "0");

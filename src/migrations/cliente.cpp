@@ -10,6 +10,7 @@
 #include "db/error.h"
 #include "db/named_params.h"
 #include "db/query.h"
+#include "migrations/envio_paralelo.h"
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -23,7 +24,6 @@ namespace pg = datamodules::lumivar_pg;
 
 namespace {
 
-constexpr const char* kCommitWork = "commit work";
 constexpr std::int64_t kRegistrosPorCommit = 1000;  // a commit after every 1001 records
 
 }  // namespace
@@ -53,7 +53,8 @@ class MigracaoCliente {
         clientes_(destino_, pg::us_ClienteInsercao, InsercoesPendentes::Recusa::kInterrompe),
         limpeza_(destino_, clientes_.linhas(), services::LimpezaAdiada::Modo::kNormalizarTexto),
         posicao_nome_(clientes_.Posicao("NOMECLIENTE")),
-        posicao_rotulo_(clientes_.Posicao("NOMEROTULOCLIENTE")) {}
+        posicao_rotulo_(clientes_.Posicao("NOMEROTULOCLIENTE")),
+        envio_(destino_, {clientes_.insercao()}) {}
 
   void Executar() {
     std::int64_t total = 0;
@@ -83,36 +84,50 @@ class MigracaoCliente {
       ultimo_codigo_ = maior.Eof() ? 0 : maior.FieldAt(0).AsInteger();
     }
     std::int64_t desde_confirmacao = 0;
-    while (!origem_.Eof()) {
-      ++desde_confirmacao;
-      ctx_.ui.ProcessarEventos();
-      const std::int64_t id = origem_.Field("CLI_ID").AsInteger();
-      if (!migrados_.contains(id)) {
-        Gravar(id);
-        migrados_.insert(id);
+    envio_.Percorrer(clientes_.linhas(), [&] {
+      while (!origem_.Eof()) {
+        ++desde_confirmacao;
+        ctx_.ui.ProcessarEventos();
+        const std::int64_t id = origem_.Field("CLI_ID").AsInteger();
+        if (!migrados_.contains(id)) {
+          Gravar(id);
+          migrados_.insert(id);
+        }
+        ctx_.ui.AtualizarRegistro(++processados_);
+        origem_.Next();
+        if (desde_confirmacao > kRegistrosPorCommit) {
+          Confirmar();
+          desde_confirmacao = 0;
+        }
       }
-      ctx_.ui.AtualizarRegistro(++processados_);
-      origem_.Next();
-      if (desde_confirmacao > kRegistrosPorCommit) {
-        Confirmar();
-        desde_confirmacao = 0;
-      }
-    }
-    if (desde_confirmacao > 0) Confirmar();
+      if (desde_confirmacao > 0) Enviar();
+    });
+    envio_.Aguardar();
   }
 
+  // Sends and commits the rows held, here, after the block in flight.
   void Enviar() {
+    envio_.Aguardar();
     limpeza_.Completar();
-    clientes_.Aplicar();
+    envio_.EnviarAqui(clientes_.linhas());
   }
 
+  // A commit point: the rows held are sent and committed while the next
+  // ones are read.
   void Confirmar() {
-    Enviar();
-    destino_.ExecuteDirect(kCommitWork);
+    envio_.Aguardar();
+    limpeza_.Completar();
+    envio_.Enviar(clientes_.linhas());
   }
 
   void Gravar(std::int64_t id) {
     const auto& f = [this](const char* nome) -> const db::Value& { return origem_.Field(nome); };
+    // A neighbourhood or city not known yet is asked of the target, which
+    // is then the loop's alone.
+    if ((!f("BAIRRO").IsNull() && !buscas_.ConheceBairro(f("BAIRRO").AsString())) ||
+        (!f("CIDADE").IsNull() && !buscas_.ConheceCidade(f("CIDADE").AsString()))) {
+      envio_.Aguardar();
+    }
     // Neighbourhood and city first: creating one is a commit point, which
     // sends the rows held before this customer's.
     const CodigosEndereco endereco =
@@ -168,6 +183,7 @@ class MigracaoCliente {
   services::LimpezaAdiada limpeza_;  // the names, cleaned a block at a time
   std::size_t posicao_nome_;
   std::size_t posicao_rotulo_;
+  EnvioEmParalelo envio_;
   std::unordered_set<std::int64_t> migrados_;  // CODIGOCLIENTEFC in CLIENTE
   std::unordered_set<std::string> siglas_;
   std::int64_t ultimo_codigo_ = 0;

@@ -1,5 +1,7 @@
 #include "migrations/envio_paralelo.h"
 
+#include <exception>
+
 #include "datamodules/lumivar_pg.h"
 #include "services/interrupcao.h"
 
@@ -24,6 +26,24 @@ void EnvioEmParalelo::Aguardar() {
     em_curso_.get();
   } catch (...) {
     falhou_ = true;
+    throw;
+  }
+}
+
+void EnvioEmParalelo::Percorrer(db::PendingWrites& fila, const std::function<void()>& laco) {
+  try {
+    laco();
+  } catch (...) {
+    std::exception_ptr anterior;
+    try {
+      Aguardar();
+    } catch (...) {
+      anterior = std::current_exception();
+    }
+    if (falhou_) {
+      fila.Clear();
+      if (anterior) std::rethrow_exception(anterior);
+    }
     throw;
   }
 }

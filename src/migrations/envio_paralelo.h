@@ -10,6 +10,7 @@
 // nothing of the target before calling Aguardar. A lock wait of a block in
 // flight is not shown (the windows belong to the routine's thread); an
 // interruption still ends it.
+#include <functional>
 #include <future>
 #include <vector>
 
@@ -39,6 +40,12 @@ class EnvioEmParalelo {
   void EnviarAqui(db::PendingWrites& fila);
   // Whether a block failed: the rows held after it are not to be sent.
   bool falhou() const { return falhou_; }
+
+  // Runs a routine's record loop, which holds its rows in `fila` and hands
+  // blocks over. When the loop fails, the block in flight is waited for:
+  // when it failed, its failure is the one raised (it comes first) and the
+  // rows held after it are dropped.
+  void Percorrer(db::PendingWrites& fila, const std::function<void()>& laco);
 
  private:
   void EnviarECommitar();

@@ -55,6 +55,7 @@ class InsercoesPendentes {
   // The held rows, and where a parameter stands in each (to complete a row
   // before it is sent).
   db::PendingWrites& linhas() { return linhas_; }
+  const db::Statement* insercao() const { return insercao_.get(); }
   std::size_t Posicao(std::string_view parametro) const;
 
  private:

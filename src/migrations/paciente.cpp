@@ -7,6 +7,7 @@
 #include "datamodules/lumivar_pg.h"
 #include "db/encoding.h"
 #include "db/query.h"
+#include "migrations/envio_paralelo.h"
 #include "migrations/insercoes_pendentes.h"
 #include "migrations/rotina.h"
 #include "run/log_migracao.h"
@@ -19,7 +20,6 @@ namespace pg = datamodules::lumivar_pg;
 
 namespace {
 
-constexpr const char* kCommitWork = "commit work";
 constexpr std::int64_t kRegistrosPorCommit = 1000;  // a commit after every 1001 records
 
 // One run of MigrarPaciente from the record count on.
@@ -33,7 +33,8 @@ class MigracaoPaciente {
         limpeza_(destino_, pacientes_.linhas(),
                  services::LimpezaAdiada::Modo::kSomenteCaracteresNormais),
         posicao_nome_(pacientes_.Posicao("NOME")),
-        posicao_rotulo_(pacientes_.Posicao("NOMEROTULO")) {}
+        posicao_rotulo_(pacientes_.Posicao("NOMEROTULO")),
+        envio_(destino_, {pacientes_.insercao()}) {}
 
   void Executar() {
     const std::int64_t total = origem_.RecordCount();
@@ -58,34 +59,42 @@ class MigracaoPaciente {
     CarregarClientes();
     existentes_ = CarregarCodigos(destino_, pg::kCodigosPaciente);
     std::int64_t desde_confirmacao = 0;
-    while (!origem_.Eof()) {
-      ctx_.ui.ProcessarEventos();
-      const auto& cliente_fc = origem_.Field("CODIGOCLIENTE");
-      const auto cliente =
-          cliente_fc.IsNull() ? clientes_.end() : clientes_.find(cliente_fc.AsInteger());
-      const std::int64_t id = origem_.Field("IDPACIENTE").AsInteger();
-      if (cliente != clientes_.end() && !existentes_.contains(id)) {
-        Gravar(id, cliente->second);
-        existentes_.insert(id);
+    envio_.Percorrer(pacientes_.linhas(), [&] {
+      while (!origem_.Eof()) {
+        ctx_.ui.ProcessarEventos();
+        const auto& cliente_fc = origem_.Field("CODIGOCLIENTE");
+        const auto cliente =
+            cliente_fc.IsNull() ? clientes_.end() : clientes_.find(cliente_fc.AsInteger());
+        const std::int64_t id = origem_.Field("IDPACIENTE").AsInteger();
+        if (cliente != clientes_.end() && !existentes_.contains(id)) {
+          Gravar(id, cliente->second);
+          existentes_.insert(id);
+        }
+        ctx_.ui.AtualizarRegistro(++processados_);
+        origem_.Next();
+        if (++desde_confirmacao > kRegistrosPorCommit) {
+          Confirmar();
+          desde_confirmacao = 0;
+        }
       }
-      ctx_.ui.AtualizarRegistro(++processados_);
-      origem_.Next();
-      if (++desde_confirmacao > kRegistrosPorCommit) {
-        Confirmar();
-        desde_confirmacao = 0;
-      }
-    }
-    if (desde_confirmacao > 0) Confirmar();
+      if (desde_confirmacao > 0) Enviar();
+    });
+    envio_.Aguardar();
   }
 
+  // Sends and commits the rows held, here, after the block in flight.
   void Enviar() {
+    envio_.Aguardar();
     limpeza_.Completar();
-    pacientes_.Aplicar();
+    envio_.EnviarAqui(pacientes_.linhas());
   }
 
+  // A commit point: the rows held are sent and committed while the next
+  // ones are read.
   void Confirmar() {
-    Enviar();
-    destino_.ExecuteDirect(kCommitWork);
+    envio_.Aguardar();
+    limpeza_.Completar();
+    envio_.Enviar(pacientes_.linhas());
   }
 
   void Gravar(std::int64_t id, std::int64_t codigo_cliente) {
@@ -113,6 +122,7 @@ class MigracaoPaciente {
   services::LimpezaAdiada limpeza_;  // the names, cleaned a block at a time
   std::size_t posicao_nome_;
   std::size_t posicao_rotulo_;
+  EnvioEmParalelo envio_;
   std::unordered_map<std::int64_t, std::int64_t> clientes_;  // CODIGOCLIENTEFC -> CODIGOCLIENTE
   std::unordered_set<std::int64_t> existentes_;              // IDPACIENTE in PACIENTE
   std::int64_t processados_ = 0;

@@ -146,7 +146,7 @@ class MigracaoVenda {
     GuardarGravadosAoFalhar(
         destino_,
         [&] {
-          try {
+          envio.Percorrer(fila, [&] {
             std::int64_t bloco = 0;
             for (; !vendas.Eof(); vendas.Next()) {
               ctx_.ui.ProcessarEventos();
@@ -166,22 +166,7 @@ class MigracaoVenda {
                 bloco = 0;
               }
             }
-          } catch (...) {
-            // A block in flight comes before the rows held: when it failed,
-            // its failure is the one reported and the rows after it are not
-            // sent.
-            std::exception_ptr anterior;
-            try {
-              envio.Aguardar();
-            } catch (...) {
-              anterior = std::current_exception();
-            }
-            if (envio.falhou()) {
-              fila.Clear();
-              if (anterior) std::rethrow_exception(anterior);
-            }
-            throw;
-          }
+          });
         },
         enviar);
     ctx_.registro_lido.clear();

@@ -60,6 +60,14 @@ std::int64_t BuscasDestino::BuscarOuCriarCidade(const std::string& nome, std::in
   return BuscarOuCriar(cidades_, nome, contador);
 }
 
+bool BuscasDestino::ConheceBairro(const std::string& nome) const {
+  return bairros_.codigos.contains(FormaNoDestino(nome));
+}
+
+bool BuscasDestino::ConheceCidade(const std::string& nome) const {
+  return cidades_.codigos.contains(FormaNoDestino(nome));
+}
+
 std::int64_t BuscasDestino::BuscarOuCriar(Cadastro& cadastro, const std::string& nome,
                                           std::int64_t& contador) {
   // Remembered by the text the database compares, so that names the

@@ -63,6 +63,11 @@ class BuscasDestino {
   // transaction: the insert goes with the caller's next commit.
   void GarantirFilial(std::int64_t codigo);
 
+  // Whether the code of a neighbourhood or city of that name is answered
+  // from memory, without asking the database.
+  bool ConheceBairro(const std::string& nome) const;
+  bool ConheceCidade(const std::string& nome) const;
+
   // Drops every remembered answer; the next calls ask the database again.
   void Esquecer();
 

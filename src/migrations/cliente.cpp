@@ -54,7 +54,7 @@ class MigracaoCliente {
         limpeza_(destino_, clientes_.linhas(), services::LimpezaAdiada::Modo::kNormalizarTexto),
         posicao_nome_(clientes_.Posicao("NOMECLIENTE")),
         posicao_rotulo_(clientes_.Posicao("NOMEROTULOCLIENTE")),
-        envio_(destino_, {clientes_.insercao()}) {}
+        envio_(destino_, {clientes_.insercao()}, [this] { limpeza_.Completar(); }) {}
 
   void Executar() {
     std::int64_t total = 0;
@@ -65,7 +65,7 @@ class MigracaoCliente {
     }
     ctx_.ui.IniciarEtapa("Importar Clientes", std::to_string(total));
     GuardarGravadosAoFalhar(
-        destino_, [this] { Percorrer(); }, [this] { Enviar(); });
+        destino_, [this] { Percorrer(); }, [this] { envio_.EnviarAqui(clientes_.linhas()); });
     ctx_.ui.ConcluirEtapa();
     ReiniciarERegistrar(ctx_, {"PROXIMO_CLIENTE", "CLIENTE", "CODIGOCLIENTE"}, processados_,
                         "Migrar Clientes", "Clientes Encontrados: ", total);
@@ -96,28 +96,13 @@ class MigracaoCliente {
         ctx_.ui.AtualizarRegistro(++processados_);
         origem_.Next();
         if (desde_confirmacao > kRegistrosPorCommit) {
-          Confirmar();
+          envio_.Enviar(clientes_.linhas());
           desde_confirmacao = 0;
         }
       }
-      if (desde_confirmacao > 0) Enviar();
+      if (desde_confirmacao > 0) envio_.EnviarAqui(clientes_.linhas());
     });
     envio_.Aguardar();
-  }
-
-  // Sends and commits the rows held, here, after the block in flight.
-  void Enviar() {
-    envio_.Aguardar();
-    limpeza_.Completar();
-    envio_.EnviarAqui(clientes_.linhas());
-  }
-
-  // A commit point: the rows held are sent and committed while the next
-  // ones are read.
-  void Confirmar() {
-    envio_.Aguardar();
-    limpeza_.Completar();
-    envio_.Enviar(clientes_.linhas());
   }
 
   void Gravar(std::int64_t id) {
@@ -132,7 +117,7 @@ class MigracaoCliente {
     // sends the rows held before this customer's.
     const CodigosEndereco endereco =
         BuscarOuCriarEndereco(buscas_, f("BAIRRO"), f("CIDADE"), contador_bairro_, contador_cidade_,
-                              [this] { Confirmar(); });
+                              [this] { envio_.Enviar(clientes_.linhas()); });
     // From here nothing reads the target: a row held is whole once its name
     // is cleaned, with the block's other names, before the block is sent.
     clientes_.Nova("Cliente " + std::to_string(id));

@@ -7,8 +7,12 @@
 
 namespace migrations {
 
-EnvioEmParalelo::EnvioEmParalelo(db::PgConnection& destino, std::vector<const db::Statement*> ordem)
-    : destino_(destino), bloco_(destino), commit_(destino, datamodules::lumivar_pg::qu_Commit) {
+EnvioEmParalelo::EnvioEmParalelo(db::PgConnection& destino, std::vector<const db::Statement*> ordem,
+                                 std::function<void()> completar)
+    : destino_(destino),
+      bloco_(destino),
+      commit_(destino, datamodules::lumivar_pg::qu_Commit),
+      completar_(std::move(completar)) {
   bloco_.GroupOnSend(std::move(ordem));
 }
 
@@ -53,9 +57,14 @@ void EnvioEmParalelo::EnviarECommitar() {
   commit_.ExecSql();
 }
 
-void EnvioEmParalelo::Enviar(db::PendingWrites& fila) {
+void EnvioEmParalelo::Assumir(db::PendingWrites& fila) {
   Aguardar();
+  if (completar_) completar_();
   bloco_.TakeFrom(fila);
+}
+
+void EnvioEmParalelo::Enviar(db::PendingWrites& fila) {
+  Assumir(fila);
   espera_ = destino_.lock_wait_hook();
   destino_.SetLockWaitHook([](int) { services::VerificarInterrupcao(); });
   try {
@@ -67,8 +76,7 @@ void EnvioEmParalelo::Enviar(db::PendingWrites& fila) {
 }
 
 void EnvioEmParalelo::EnviarAqui(db::PendingWrites& fila) {
-  Aguardar();
-  bloco_.TakeFrom(fila);
+  Assumir(fila);
   EnviarECommitar();
 }
 

@@ -22,8 +22,11 @@ namespace migrations {
 
 class EnvioEmParalelo {
  public:
-  // `ordem`: how the blocks are sent (PendingWrites::GroupOnSend).
-  EnvioEmParalelo(db::PgConnection& destino, std::vector<const db::Statement*> ordem);
+  // `ordem`: how the blocks are sent (PendingWrites::GroupOnSend);
+  // `completar` runs on the routine's thread before a block is handed over,
+  // once the one before it is through (to complete the held rows).
+  EnvioEmParalelo(db::PgConnection& destino, std::vector<const db::Statement*> ordem,
+                  std::function<void()> completar = {});
   // Waits for the block in flight, whatever became of it.
   ~EnvioEmParalelo();
   EnvioEmParalelo(const EnvioEmParalelo&) = delete;
@@ -33,8 +36,9 @@ class EnvioEmParalelo {
   // failure the rows held by the routine come after the refused one: the
   // caller drops them.
   void Aguardar();
-  // Waits for the block in flight, then takes the rows of `fila` (left
-  // empty) and sends and commits them in the background.
+  // Waits for the block in flight, completes the rows of `fila`, then takes
+  // them (`fila` is left empty) and sends and commits them in the
+  // background.
   void Enviar(db::PendingWrites& fila);
   // Sends and commits the rows of `fila` here, after the block in flight.
   void EnviarAqui(db::PendingWrites& fila);
@@ -49,10 +53,12 @@ class EnvioEmParalelo {
 
  private:
   void EnviarECommitar();
+  void Assumir(db::PendingWrites& fila);
 
   db::PgConnection& destino_;
   db::PendingWrites bloco_;
   db::Query commit_;
+  std::function<void()> completar_;
   db::PgConnection::LockWaitHook espera_;  // the routine's, while a block is in flight
   std::future<void> em_curso_;
   bool falhou_ = false;

@@ -19,12 +19,6 @@ constexpr std::int64_t kFormaNaoEncontrada = 2;
 constexpr std::int64_t kTipoNaoEncontrada = 1;
 constexpr std::int64_t kTipoGrupoEmbalagem = 3;
 
-std::string UpperAscii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = services::UpperAsciiChar(c);
-  return r;
-}
-
 // Ingredient units: the unit written and whether the unit is also the
 // row's method (homeopathic scales), with its dynamization.
 struct UnidadeItem {
@@ -58,12 +52,12 @@ std::string UnidadeVolume(const db::Value& univol) {
       {"UI", "ui"},          {"UNITARIO", "un"},
   };
   if (univol.IsNull()) return "ml";
-  const auto it = kTabela.find(UpperAscii(univol.AsString()));
+  const auto it = kTabela.find(db::UpperAscii(univol.AsString()));
   return it == kTabela.end() ? "ml" : it->second;
 }
 
 std::string UnidadeDose(const db::Value& unidade) {
-  const std::string u = UpperAscii(services::Aparar(unidade.AsString()));
+  const std::string u = db::UpperAscii(services::Aparar(unidade.AsString()));
   if (u == "LITRO") return "l";
   if (u == "MILILITRO") return "ml";
   return "g";
@@ -249,7 +243,7 @@ void BuscasVenda::GarantirUnidade(const std::string& sigla, const std::string& c
 }
 
 void BuscasVenda::GarantirMetodo(const std::string& descricao, const std::string& chave) {
-  const std::string maiusculo = UpperAscii(descricao);
+  const std::string maiusculo = db::UpperAscii(descricao);
   if (!metodos_.insert(services::FormaNoDestino(maiusculo)).second) return;
   metodo_.Nova(chave);
   metodo_.Definir("descricao", maiusculo);
@@ -319,8 +313,7 @@ std::int64_t BuscasVenda::Posologia(const std::string& descricao, const std::str
 
 FormulasVenda::FormulasVenda(db::PgConnection& destino, db::PendingWrites& fila,
                              BuscasVenda& buscas, db::Query& formulas, db::Query& itens)
-    : destino_(destino),
-      fila_(fila),
+    : fila_(fila),
       buscas_(buscas),
       formulas_(formulas),
       itens_(itens),
@@ -358,7 +351,7 @@ void FormulasVenda::LerItens(const ChaveVenda& chave, std::int64_t formula) {
   while (!itens_.Eof() && Comparar(itens_, chave, formula) < 0) itens_.Next();
   while (!itens_.Eof() && Comparar(itens_, chave, formula) == 0) {
     lidos_.push_back(Item{itens_.Field("CDPRIN"), itens_.Field("CODIGOSINONIMO"),
-                          UpperAscii(services::Aparar(itens_.Field("UNIDA").AsString())),
+                          db::UpperAscii(services::Aparar(itens_.Field("UNIDA").AsString())),
                           itens_.Field("QTREAL"), itens_.Field("PC_FORMULA_ORC"),
                           itens_.Field("TPCMP").AsString(), itens_.Field("DOSEFORMULA"),
                           itens_.Field("SIGLAUNIDADEDOSE")});

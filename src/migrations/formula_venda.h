@@ -188,7 +188,6 @@ class FormulasVenda {
   void GravarItens(std::int64_t numero_venda, std::int64_t numero_formula, bool calculo_capsula,
                    const db::Value& qtfor, const std::string& chave);
 
-  db::PgConnection& destino_;
   db::PendingWrites& fila_;
   BuscasVenda& buscas_;
   db::Query& formulas_;

@@ -34,13 +34,13 @@ class MigracaoPaciente {
                  services::LimpezaAdiada::Modo::kSomenteCaracteresNormais),
         posicao_nome_(pacientes_.Posicao("NOME")),
         posicao_rotulo_(pacientes_.Posicao("NOMEROTULO")),
-        envio_(destino_, {pacientes_.insercao()}) {}
+        envio_(destino_, {pacientes_.insercao()}, [this] { limpeza_.Completar(); }) {}
 
   void Executar() {
     const std::int64_t total = origem_.RecordCount();
     ctx_.ui.IniciarEtapa("Importar Paciente", std::to_string(total));
     GuardarGravadosAoFalhar(
-        destino_, [this] { Percorrer(); }, [this] { Enviar(); });
+        destino_, [this] { Percorrer(); }, [this] { envio_.EnviarAqui(pacientes_.linhas()); });
     ctx_.ui.ConcluirEtapa();
     ReiniciarERegistrar(ctx_, {"PROXIMO_PACIENTE", "PACIENTE", "IDPACIENTE"}, processados_,
                         "Migrar Pacientes", "Pacientes Encontrados: ", total);
@@ -73,28 +73,13 @@ class MigracaoPaciente {
         ctx_.ui.AtualizarRegistro(++processados_);
         origem_.Next();
         if (++desde_confirmacao > kRegistrosPorCommit) {
-          Confirmar();
+          envio_.Enviar(pacientes_.linhas());
           desde_confirmacao = 0;
         }
       }
-      if (desde_confirmacao > 0) Enviar();
+      if (desde_confirmacao > 0) envio_.EnviarAqui(pacientes_.linhas());
     });
     envio_.Aguardar();
-  }
-
-  // Sends and commits the rows held, here, after the block in flight.
-  void Enviar() {
-    envio_.Aguardar();
-    limpeza_.Completar();
-    envio_.EnviarAqui(pacientes_.linhas());
-  }
-
-  // A commit point: the rows held are sent and committed while the next
-  // ones are read.
-  void Confirmar() {
-    envio_.Aguardar();
-    limpeza_.Completar();
-    envio_.Enviar(pacientes_.linhas());
   }
 
   void Gravar(std::int64_t id, std::int64_t codigo_cliente) {

@@ -131,16 +131,9 @@ class MigracaoVenda {
     std::vector<const db::Statement*> ordem = buscas.Insercoes();
     ordem.push_back(venda.insercao());
     for (const db::Statement* s : formulas_venda.Insercoes()) ordem.push_back(s);
-    EnvioEmParalelo envio(destino_, std::move(ordem));
+    EnvioEmParalelo envio(destino_, std::move(ordem), [&] { formulas_venda.CompletarEtiquetas(); });
     buscas.AntesDePerguntar([&] { envio.Aguardar(); });
-    const auto completar = [&] {
-      envio.Aguardar();
-      formulas_venda.CompletarEtiquetas();
-    };
-    const auto enviar = [&] {
-      completar();
-      envio.EnviarAqui(fila);
-    };
+    const auto enviar = [&] { envio.EnviarAqui(fila); };
 
     std::int64_t gravados = 0;
     GuardarGravadosAoFalhar(
@@ -161,7 +154,6 @@ class MigracaoVenda {
               formulas_venda.Migrar(numero_venda, chave);
               ctx_.ui.AtualizarRegistro(++gravados);
               if (++bloco == kVendasPorConfirmacao) {
-                completar();
                 envio.Enviar(fila);
                 bloco = 0;
               }

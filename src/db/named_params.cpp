@@ -140,6 +140,30 @@ std::string UpperAscii(std::string_view s) {
 }
 
 namespace {
+char UpperChar(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+}  // namespace
+
+std::size_t NameHash::operator()(std::string_view s) const noexcept {
+  // FNV-1a over the upper-case bytes.
+  std::size_t h = 14695981039346656037ull;
+  for (const char c : s) {
+    h ^= static_cast<unsigned char>(UpperChar(c));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+bool NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  }
+  return true;
+}
+
+namespace {
 
 // End of the quoted text starting at `i` (one past its closing quote).
 std::size_t SkipQuoted(std::string_view t, std::size_t i) {
@@ -163,19 +187,20 @@ bool IsWordAt(std::string_view t, std::size_t i, std::string_view upper_word) {
   return UpperAscii(t.substr(i, upper_word.size())) == upper_word;
 }
 
-}  // namespace
-
-std::string MultiRowInsert(const ParsedSql& parsed, std::size_t rows) {
+// Finds the values tuple of a single-row insert: `values` at the last
+// VALUES outside quotes, `open` and `close` at its parentheses, nothing after
+// it.
+bool FindValuesTuple(const ParsedSql& parsed, std::size_t& first, std::size_t& values,
+                     std::size_t& open, std::size_t& close) {
   const std::string_view t = parsed.text;
-  if (parsed.multiple_statements || rows == 0) return {};
-  const std::size_t first = t.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos || !IsWordAt(t, first, "INSERT")) return {};
-  // The last VALUES outside quotes, its tuple, and nothing after it.
-  std::size_t values = std::string_view::npos;
+  if (parsed.multiple_statements) return false;
+  first = t.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || !IsWordAt(t, first, "INSERT")) return false;
+  values = std::string_view::npos;
   for (std::size_t i = first; i < t.size();) {
     if (t[i] == '\'' || t[i] == '"') {
       i = SkipQuoted(t, i);
-      if (i == std::string_view::npos) return {};
+      if (i == std::string_view::npos) return false;
       continue;
     }
     if (t[i] == '-' || t[i] == '/' || t[i] == '$') {
@@ -183,21 +208,21 @@ std::string MultiRowInsert(const ParsedSql& parsed, std::size_t rows) {
       const char next = i + 1 < t.size() ? t[i + 1] : '\0';
       if ((t[i] == '-' && next == '-') || (t[i] == '/' && next == '*') ||
           (t[i] == '$' && !(next >= '0' && next <= '9'))) {
-        return {};
+        return false;
       }
     }
     if (IsWordAt(t, i, "VALUES")) values = i;
     ++i;
   }
-  if (values == std::string_view::npos) return {};
-  const std::size_t open = t.find_first_not_of(" \t\r\n", values + 6);
-  if (open == std::string_view::npos || t[open] != '(') return {};
-  std::size_t close = std::string_view::npos;
+  if (values == std::string_view::npos) return false;
+  open = t.find_first_not_of(" \t\r\n", values + 6);
+  if (open == std::string_view::npos || t[open] != '(') return false;
+  close = std::string_view::npos;
   int depth = 0;
   for (std::size_t i = open; i < t.size(); ++i) {
     if (t[i] == '\'') {
       i = SkipQuoted(t, i);
-      if (i == std::string_view::npos) return {};
+      if (i == std::string_view::npos) return false;
       --i;
       continue;
     }
@@ -207,10 +232,57 @@ std::string MultiRowInsert(const ParsedSql& parsed, std::size_t rows) {
       break;
     }
   }
-  if (close == std::string_view::npos ||
-      t.find_first_not_of(" \t\r\n", close + 1) != std::string_view::npos) {
-    return {};
+  return close != std::string_view::npos &&
+         t.find_first_not_of(" \t\r\n", close + 1) == std::string_view::npos;
+}
+
+std::string_view Trimmed(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  return s.substr(a, s.find_last_not_of(" \t\r\n") + 1 - a);
+}
+
+// The parts of a parenthesised list split at its top-level commas, trimmed.
+std::vector<std::string_view> ListItems(std::string_view inside) {
+  std::vector<std::string_view> items;
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < inside.size(); ++i) {
+    const char c = inside[i];
+    if (c == '\'' || c == '"') {
+      const std::size_t end = SkipQuoted(inside, i);
+      if (end == std::string_view::npos) return {};
+      i = end - 1;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      items.push_back(Trimmed(inside.substr(start, i - start)));
+      start = i + 1;
+    }
   }
+  items.push_back(Trimmed(inside.substr(start)));
+  return items;
+}
+
+bool IsName(std::string_view s, bool dotted) {
+  if (s.empty() || !IsIdentStart(s[0])) return false;
+  for (const char c : s) {
+    if (!IsIdentChar(c) && !(dotted && c == '.')) return false;
+  }
+  return s.back() != '.';
+}
+
+}  // namespace
+
+std::string MultiRowInsert(const ParsedSql& parsed, std::size_t rows) {
+  const std::string_view t = parsed.text;
+  std::size_t first = 0;
+  std::size_t values = 0;
+  std::size_t open = 0;
+  std::size_t close = 0;
+  if (rows == 0 || !FindValuesTuple(parsed, first, values, open, close)) return {};
   const std::string_view tuple = t.substr(open, close + 1 - open);
   const std::size_t count = parsed.params.size();
   std::string out(t.substr(0, open));
@@ -238,6 +310,68 @@ std::string MultiRowInsert(const ParsedSql& parsed, std::size_t rows) {
     }
   }
   return out;
+}
+
+bool ParseCopyInsert(const ParsedSql& parsed, CopyInsert& out) {
+  const std::string_view t = parsed.text;
+  std::size_t first = 0;
+  std::size_t values = 0;
+  std::size_t open = 0;
+  std::size_t close = 0;
+  if (!FindValuesTuple(parsed, first, values, open, close)) return false;
+  // INSERT INTO name (columns) VALUES
+  std::size_t i = t.find_first_not_of(" \t\r\n", first + 6);
+  if (i == std::string_view::npos || !IsWordAt(t, i, "INTO")) return false;
+  i = t.find_first_not_of(" \t\r\n", i + 4);
+  const std::size_t paren = t.find('(', i);
+  if (i == std::string_view::npos || paren == std::string_view::npos || paren > values) {
+    return false;
+  }
+  const std::string_view table = Trimmed(t.substr(i, paren - i));
+  const std::size_t paren_close = t.find(')', paren);
+  if (!IsName(table, true) || paren_close == std::string_view::npos || paren_close > values ||
+      !Trimmed(t.substr(paren_close + 1, values - paren_close - 1)).empty()) {
+    return false;
+  }
+  CopyInsert r;
+  r.table = std::string(table);
+  for (const std::string_view c : ListItems(t.substr(paren + 1, paren_close - paren - 1))) {
+    if (!IsName(c, false)) return false;
+    r.columns.emplace_back(c);
+  }
+  for (const std::string_view v : ListItems(t.substr(open + 1, close - open - 1))) {
+    CopyInsert::Item item;
+    if (v.size() > 1 && v[0] == '$' &&
+        v.find_first_not_of("0123456789", 1) == std::string_view::npos) {
+      item.param = std::stoi(std::string(v.substr(1))) - 1;
+      if (item.param < 0 || static_cast<std::size_t>(item.param) >= parsed.params.size()) {
+        return false;
+      }
+    } else if (!v.empty() &&
+               v.find_first_not_of("0123456789", v[0] == '-' ? 1 : 0) == std::string_view::npos &&
+               v != "-") {
+      item.constant = std::string(v);
+    } else if (v.size() >= 2 && v[0] == '\'' && SkipQuoted(v, 0) == v.size()) {
+      for (std::size_t k = 1; k + 1 < v.size(); ++k) {
+        item.constant.push_back(v[k]);
+        if (v[k] == '\'') ++k;  // '' stands for one quote
+      }
+    } else if (UpperAscii(v) == "NULL") {
+      item.null = true;
+    } else {
+      return false;
+    }
+    r.items.push_back(std::move(item));
+  }
+  if (r.items.size() != r.columns.size()) return false;
+  out = std::move(r);
+  return true;
+}
+
+std::string CopyInsert::CopySql() const {
+  std::string sql = "COPY " + table + " (";
+  for (std::size_t i = 0; i < columns.size(); ++i) sql += (i > 0 ? ", " : "") + columns[i];
+  return sql + ") FROM STDIN";
 }
 
 }  // namespace db

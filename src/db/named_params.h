@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -32,7 +33,40 @@ ParsedSql ParseNamedParams(std::string_view sql, ParamStyle style);
 // text is not such an insert.
 std::string MultiRowInsert(const ParsedSql& parsed, std::size_t rows);
 
+// A single-row insert "INSERT INTO table (columns) VALUES (tuple)" whose
+// tuple holds only placeholders ($n), integer constants, quoted texts and
+// NULL: the rows it writes can be loaded by COPY into those columns, each
+// value given as the text the parameter or the constant would give.
+struct CopyInsert {
+  struct Item {
+    int param = -1;        // from 0; -1 for a constant
+    bool null = false;     // the constant NULL
+    std::string constant;  // a constant's text (quotes removed)
+  };
+  std::string table;  // as written
+  std::vector<std::string> columns;
+  std::vector<Item> items;  // one per column
+  // "COPY table (columns) FROM STDIN"
+  std::string CopySql() const;
+};
+// False when the text is not such an insert (a tuple holding an
+// expression, a quoted name, anything after the tuple, ...).
+bool ParseCopyInsert(const ParsedSql& parsed, CopyInsert& out);
+
 // ASCII upper case, as parameter and field names are matched.
 std::string UpperAscii(std::string_view s);
+
+// A map by parameter or field name, matched as UpperAscii matches them:
+// looked up by any spelling without building its upper-case copy.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept;
+};
+struct NameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+template <typename T>
+using NameMap = std::unordered_map<std::string, T, NameHash, NameEqual>;
 
 }  // namespace db

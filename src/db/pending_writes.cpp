@@ -49,6 +49,46 @@ Statement* PendingWrites::MultiRow(const Statement& statement, std::size_t rows)
   return it->second.get();
 }
 
+const PendingWrites::CopyForm* PendingWrites::CopyOf(const Statement& statement) {
+  auto [it, inserted] = copy_forms_.try_emplace(&statement);
+  if (inserted) {
+    CopyInsert insert;
+    if (ParseCopyInsert(ParseNamedParams(statement.sql(), ParamStyle::kDollar), insert) &&
+        connection_.CopyAccepted(insert.table)) {
+      auto form = std::make_unique<CopyForm>();
+      form->sql = insert.CopySql();
+      for (const CopyInsert::Item& item : insert.items) {
+        std::string fixed;
+        if (item.param < 0) AppendCopyText(fixed, item.null ? Value() : Value(item.constant));
+        form->columns.emplace_back(item.param, std::move(fixed));
+      }
+      it->second = std::move(form);
+    }
+  }
+  return it->second.get();
+}
+
+void PendingWrites::SendByCopy(const CopyForm& form, const std::vector<const Row*>& rows) {
+  std::size_t next = 0;
+  connection_.CopyIn(form.sql, [&](std::string& buffer) {
+    while (next < rows.size() && buffer.size() < 256 * 1024) {
+      const std::vector<Value>& params = rows[next++]->params;
+      bool first = true;
+      for (const auto& [param, fixed] : form.columns) {
+        if (!first) buffer += '\t';
+        first = false;
+        if (param >= 0) {
+          AppendCopyText(buffer, params[static_cast<std::size_t>(param)]);
+        } else {
+          buffer += fixed;
+        }
+      }
+      buffer += '\n';
+    }
+    return next < rows.size();
+  });
+}
+
 void PendingWrites::Send() {
   std::vector<PgConnection::PipelineEntry> entries;
   entries.reserve(rows_.size());
@@ -71,11 +111,27 @@ void PendingWrites::Send() {
       it->second.push_back(&row);
     }
   }
+  // A statement of another connection is refused before anything is sent.
+  for (const auto& [s, rows] : groups) {
+    if (!rows.empty()) connection_.PreparedOf(*rows.front()->statement);
+  }
+  const bool copy = connection_.ServerInTransaction();
   // The parameters of each multi-row execution, kept while it is sent.
   std::deque<std::vector<Value>> joined;
   for (const Statement* s : group_order_) {
     const std::vector<const Row*>& rows = groups[s];
     const std::size_t per_row = s->param_names().size();
+    if (copy && rows.size() > 1 && std::all_of(rows.begin(), rows.end(), [&](const Row* r) {
+          return r->params.size() == per_row;
+        })) {
+      if (const CopyForm* form = CopyOf(*s)) {
+        // What comes before it goes first.
+        connection_.RunPipeline(entries);
+        entries.clear();
+        SendByCopy(*form, rows);
+        continue;
+      }
+    }
     // At most 1000 rows, and within the protocol's 65535 parameters.
     const std::size_t most = std::max<std::size_t>(
         1, std::min<std::size_t>(1000, per_row == 0 ? 1000 : 65535 / per_row));

@@ -8,7 +8,8 @@
 // Sending is atomic and pipelined: the rows travel in their order in one
 // pipeline, whatever statements they alternate between (a sale, its
 // formulas, their ingredients, the next sale), one round trip per 1000
-// rows, and on any error nothing of them stays. When the server refuses the
+// rows, and on any error nothing of them stays. Grouped rows of a plain
+// insert are loaded by COPY instead, one round trip per statement. When the server refuses the
 // batch, the rows can be replayed one at a time, so that exactly what one
 // statement per record would have left is written and the error names the
 // refused row.
@@ -68,7 +69,10 @@ class PendingWrites {
   // From now on Apply sends the rows of these statements grouped, one
   // statement after the other in this order (rows of statements not named
   // go first, in their order), and the rows of a single-row
-  // "INSERT ... VALUES (...)" as multi-row inserts. Only for rows whose
+  // "INSERT ... VALUES (...)" as multi-row inserts; inside a transaction,
+  // when the insert's values are only parameters and constants and its
+  // table takes COPY as it takes an insert, by one COPY per statement
+  // (each value the text its parameter would carry). Only for rows whose
   // effect does not depend on the order of other statements' rows beyond
   // this one: name parents before children. The statements must outlive
   // these writes. A replay still sends every row alone, in the order held.
@@ -84,12 +88,22 @@ class PendingWrites {
   // The multi-row form of `statement` for `rows` rows, null when it has
   // none.
   Statement* MultiRow(const Statement& statement, std::size_t rows);
+  // How the rows of an insert are loaded by COPY: its text, and each
+  // column's parameter (from 0) or, for -1, its constant's field text.
+  struct CopyForm {
+    std::string sql;
+    std::vector<std::pair<int, std::string>> columns;
+  };
+  // The COPY form of `statement`, null when it has none.
+  const CopyForm* CopyOf(const Statement& statement);
+  void SendByCopy(const CopyForm& form, const std::vector<const Row*>& rows);
 
   PgConnection& connection_;
   std::vector<Row> rows_;
   std::size_t written_ = 0;
   std::vector<const Statement*> group_order_;
   std::map<std::pair<const Statement*, std::size_t>, std::unique_ptr<Statement>> multi_row_;
+  std::map<const Statement*, std::unique_ptr<CopyForm>> copy_forms_;
 };
 
 // Whether a database error is a lock conflict that a retry may overcome.

@@ -124,6 +124,46 @@ struct BoundParams {
   }
 };
 
+}  // namespace
+
+void AppendCopyText(std::string& out, const Value& v) {
+  if (v.IsNull()) {
+    out += "\\N";
+    return;
+  }
+  std::string text;
+  if (const auto* s = std::get_if<std::string>(&v.storage())) {
+    text = Utf8ToCp1252(*s);
+  } else if (const auto* b = std::get_if<bool>(&v.storage())) {
+    text = *b ? "true" : "false";
+  } else {
+    text = v.AsString();
+  }
+  for (const char c : text) {
+    switch (c) {
+      case '\0':
+        out += '?';
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+namespace {
+
 std::string TrimMessage(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
   return s;
@@ -852,6 +892,63 @@ std::string PgConnection::SendPipelined(const std::vector<PipelineEntry>& entrie
     }
   }
   return {};
+}
+
+void PgConnection::CopyIn(const std::string& copy_sql,
+                          const std::function<bool(std::string&)>& fill) {
+  if (conn_ == nullptr) throw Error("the target database is not connected", {}, copy_sql);
+  if (!ServerInTransaction()) throw Error("COPY outside a transaction", {}, copy_sql);
+  if (unit_ && point_pending_) {
+    PQclear(ExecOnServer(std::string(kPointRelease) + "; " + kPointSet, kPointSet));
+    point_pending_ = false;
+  }
+  ++round_trips_;
+  PGresult* start = PQexec(conn_, Utf8ToCp1252(copy_sql).c_str());
+  if (PQresultStatus(start) != PGRES_COPY_IN) Fail(start, copy_sql);
+  PQclear(start);
+  std::string broken;
+  std::string buffer;
+  try {
+    for (bool more = true; more && broken.empty();) {
+      buffer.clear();
+      more = fill(buffer);
+      if (!buffer.empty() &&
+          PQputCopyData(conn_, buffer.data(), static_cast<int>(buffer.size())) != 1) {
+        broken = PQerrorMessage(conn_);
+      }
+    }
+  } catch (...) {
+    // The server is told the load failed, so nothing of it stays.
+    PQputCopyEnd(conn_, "the rows could not be prepared");
+    while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+    throw;
+  }
+  if (broken.empty() && PQputCopyEnd(conn_, nullptr) != 1) broken = PQerrorMessage(conn_);
+  PGresult* refused = nullptr;
+  while (PGresult* r = PQgetResult(conn_)) {
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && refused == nullptr) {
+      refused = r;
+    } else {
+      PQclear(r);
+    }
+  }
+  if (!broken.empty() && refused == nullptr) {
+    throw Error(TrimMessage(Cp1252ToUtf8(broken)), {}, copy_sql);
+  }
+  if (refused != nullptr) Fail(refused, copy_sql);
+}
+
+bool PgConnection::CopyAccepted(const std::string& table) {
+  const auto known = copy_accepted_.find(table);
+  if (known != copy_accepted_.end()) return known->second;
+  auto st = Prepare(
+      "select 1 from pg_class c where c.oid = to_regclass(:TABELA) "
+      "and c.relkind in ('r', 'p') and not c.relhasrules");
+  auto cursor = st->Open({Value(table)});
+  std::vector<Value> row;
+  const bool accepted = cursor->Fetch(row);
+  copy_accepted_.emplace(table, accepted);
+  return accepted;
 }
 
 void PgConnection::StartTransaction() {

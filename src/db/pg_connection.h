@@ -104,6 +104,18 @@ class PgConnection final : public Connection {
   // Whether the server transaction was aborted by an error: nothing of it
   // can be committed any more.
   bool ServerTransactionFailed() const;
+
+  // Loads rows by `copy_sql` ("COPY table (columns) FROM STDIN", text
+  // format) inside the open server transaction (a program fault outside
+  // one): `fill` appends rows to the buffer it is given, and returns false
+  // once it has none left. One round trip. A refusal is raised with
+  // `copy_sql`; the transaction is then aborted, as after any refused
+  // statement.
+  void CopyIn(const std::string& copy_sql, const std::function<bool(std::string&)>& fill);
+  // Whether COPY writes into `table` (as a statement names it) what an
+  // insert would: a plain or partitioned table without rules. Asked once
+  // per table and connection.
+  bool CopyAccepted(const std::string& table);
   // Closes every open level: commits them, or rolls them back when the
   // server transaction already failed (committing it would be a rollback
   // reported as a commit).
@@ -180,7 +192,13 @@ class PgConnection final : public Connection {
   std::int64_t round_trips_ = 0;
   std::int64_t schema_generation_ = 0;
   std::unordered_map<std::string, std::shared_ptr<Prepared>> cache_;
+  std::unordered_map<std::string, bool> copy_accepted_;
 };
+
+// Appends `v` as a field of COPY's text format: the text its parameter
+// would carry (a text in the server's encoding, NUL written as "?"),
+// escaped; NULL as \N.
+void AppendCopyText(std::string& out, const Value& v);
 
 // Rows affected by a command result.
 std::int64_t AffectedRows(PGresult* res);

@@ -88,11 +88,11 @@ std::int64_t Query::RecordCount() {
 }
 
 bool Query::HasField(std::string_view name) const {
-  return field_index_.count(UpperAscii(name)) != 0;
+  return field_index_.contains(name);
 }
 
 const Value& Query::Field(std::string_view name) const {
-  auto it = field_index_.find(UpperAscii(name));
+  auto it = field_index_.find(name);
   if (it == field_index_.end()) throw Error("field '" + std::string(name) + "' not found");
   return FieldAt(it->second);
 }

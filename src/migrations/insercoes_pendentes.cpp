@@ -27,7 +27,7 @@ InsercoesPendentes::InsercoesPendentes(db::PgConnection& destino, const std::str
 }
 
 std::size_t InsercoesPendentes::Posicao(std::string_view parametro) const {
-  auto it = posicao_.find(db::UpperAscii(parametro));
+  auto it = posicao_.find(parametro);
   if (it == posicao_.end()) {
     throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
   }
@@ -58,7 +58,7 @@ void LinhaPendente::Nova(std::string chave) {
 }
 
 std::size_t LinhaPendente::Posicao(std::string_view parametro) const {
-  auto it = posicao_.find(db::UpperAscii(parametro));
+  auto it = posicao_.find(parametro);
   if (it == posicao_.end()) {
     throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "db/named_params.h"
 #include "db/pending_writes.h"
 #include "db/pg_connection.h"
 #include "db/query.h"
@@ -60,7 +61,7 @@ class InsercoesPendentes {
 
  private:
   std::unique_ptr<db::Statement> insercao_;
-  std::unordered_map<std::string, std::size_t> posicao_;
+  db::NameMap<std::size_t> posicao_;
   Recusa recusa_;
   db::PendingWrites linhas_;
 };
@@ -81,7 +82,7 @@ class LinhaPendente {
  private:
   std::unique_ptr<db::Statement> insercao_;
   db::PendingWrites& fila_;
-  std::unordered_map<std::string, std::size_t> posicao_;
+  db::NameMap<std::size_t> posicao_;
 };
 
 // Runs the record loop of a routine. When it fails, the rows of the records

@@ -442,46 +442,136 @@ TEST_F(PendingWritesTest, ARefusedRowLeavesNothingAndTheReplayStopsAtIt) {
   }
 }
 
-// Sent grouped (parents, then children, then grandchildren), each group in
-// multi-row inserts: the same rows arrive, each table's in the order held,
-// in a handful of statements; a refusal is replayed row by row in the order
+// Sent grouped (parents, then children, then grandchildren): the same rows
+// arrive, each table's in the order held, in a handful of statements — one
+// COPY per table for plain inserts, multi-row inserts for an insert whose
+// values hold an expression; a refusal is replayed row by row in the order
 // held, so exactly the rows before the refused one stay.
-TEST_F(PendingWritesTest, GroupedRowsTravelAsMultiRowInsertsAndReplayInTheirOrder) {
-  db::PendingWrites rows(c_);
-  rows.GroupOnSend({pai_.get(), filho_.get(), neto_.get()});
-  HoldFamilies(rows);
-  c_.BeginWorkUnit();
-  const auto before = c_.round_trips();
-  rows.Apply();
-  // One sync; the multi-row forms prepared: 500 parents (256 + 128 + 64 + 32
-  // + 16 + 4), 1,000 children and 1,000 grandchildren (one full form each).
-  EXPECT_EQ(c_.round_trips() - before, 1 + 6 + 1 + 1);
-  c_.CommitWorkUnit(false);
-  EXPECT_EQ(Counts(db_), "500/1000/1000");
-  std::string expected;
-  for (const char* k : {"P", "F", "N"}) {
-    for (int i = 1; i <= (k[0] == 'P' ? kPais : 2 * kPais); ++i) {
-      expected += (expected.empty() ? "" : ",") + std::string(k) + std::to_string(i);
+TEST_F(PendingWritesTest, GroupedRowsTravelTogetherAndReplayInTheirOrder) {
+  struct Case {
+    const char* name;
+    const char* pai;
+    // Round trips of a block once the connection knows the statements:
+    // three COPYs, or one sync for the multi-row inserts.
+    std::int64_t round_trips;
+  };
+  for (const Case& caso :
+       {Case{"by COPY", kInsPai, 3},
+        Case{"as multi-row inserts", "INSERT INTO pai (id) VALUES (:ID + 0)", 1}}) {
+    SCOPED_TRACE(caso.name);
+    auto pai = c_.Prepare(caso.pai);
+    std::unique_ptr<db::Statement> filho, neto;
+    if (std::string(caso.pai) != kInsPai) {
+      filho = c_.Prepare("INSERT INTO filho (id, pai) VALUES (:ID + 0, :PAI)");
+      neto = c_.Prepare("INSERT INTO neto (id, filho) VALUES (:ID + 0, :FILHO)");
     }
-  }
-  EXPECT_EQ(Arrived(), expected);
+    std::swap(pai_, pai);
+    if (filho) std::swap(filho_, filho);
+    if (neto) std::swap(neto_, neto);
+    db::PendingWrites rows(c_);
+    rows.GroupOnSend({pai_.get(), filho_.get(), neto_.get()});
+    std::string expected;
+    for (int block = 0; block < 2; ++block) {
+      db_.Exec("DELETE FROM neto; DELETE FROM filho; DELETE FROM pai");
+      HoldFamilies(rows);
+      c_.BeginWorkUnit();
+      const auto before = c_.round_trips();
+      rows.Apply();
+      if (block == 1) {
+        EXPECT_EQ(c_.round_trips() - before, caso.round_trips);
+      }
+      c_.CommitWorkUnit(false);
+      EXPECT_EQ(Counts(db_), "500/1000/1000");
+    }
+    for (const char* k : {"P", "F", "N"}) {
+      for (int i = 1; i <= (k[0] == 'P' ? kPais : 2 * kPais); ++i) {
+        expected += (expected.empty() ? "" : ",") + std::string(k) + std::to_string(i);
+      }
+    }
+    EXPECT_EQ(Arrived(), expected);
 
-  db_.Exec("DELETE FROM neto; DELETE FROM filho; DELETE FROM pai");
-  const std::string held = HoldFamilies(rows);
-  const std::size_t refused = 5 * 300 + 2;  // parent 301's first grandchild, 601
-  rows.params(refused)[0] = db::Value(std::int64_t{1});
-  c_.BeginWorkUnit();
-  try {
-    rows.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
-    ADD_FAILURE() << "the replay did not stop";
-  } catch (const db::Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Neto 601: ", 0), 0u) << e.what();
+    db_.Exec("DELETE FROM neto; DELETE FROM filho; DELETE FROM pai");
+    const std::string held = HoldFamilies(rows);
+    const std::size_t refused = 5 * 300 + 2;  // parent 301's first grandchild, 601
+    rows.params(refused)[0] = db::Value(std::int64_t{1});
+    c_.BeginWorkUnit();
+    try {
+      rows.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+      ADD_FAILURE() << "the replay did not stop";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Neto 601: ", 0), 0u) << e.what();
+    }
+    c_.CommitWorkUnit(false);
+    EXPECT_EQ(Counts(db_), "301/601/600");
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < refused; ++i) cut = held.find(',', cut) + 1;
+    EXPECT_EQ(Arrived(), held.substr(0, cut - 1));
+    db_.Exec("DELETE FROM neto; DELETE FROM filho; DELETE FROM pai");
+    std::swap(pai_, pai);
+    if (filho) std::swap(filho_, filho);
+    if (neto) std::swap(neto_, neto);
   }
+}
+
+// Loaded by COPY, every kind of value is stored exactly as the insert's own
+// parameters store it: texts with the characters COPY escapes, a NUL, a
+// character the server's encoding lacks, accents; numbers, dates, booleans,
+// NULLs and the insert's constants. A table with a rule, which COPY would
+// pass by, gets multi-row inserts.
+TEST_F(PendingWritesTest, ValuesLoadedByCopyAreStoredAsTheInsertStoresThem) {
+  db_.Exec(
+      "CREATE TABLE valores (n integer, t varchar(40), x text, d numeric(12,4), f double "
+      "precision, dt timestamp, b boolean, h time, z integer, c text, k integer); "
+      "CREATE TABLE copia (LIKE valores); "
+      "CREATE TABLE com_regra (LIKE valores); CREATE TABLE desviadas (LIKE valores); "
+      "CREATE RULE desvia AS ON INSERT TO com_regra DO INSTEAD "
+      "INSERT INTO desviadas VALUES (NEW.*)");
+  const char* colunas = " (n, t, x, d, f, dt, b, h, z, c, k) VALUES ";
+  const std::string valores =
+      "(:N, :T, :X, :D, :F, :DT, :B, '00:00', null, 'it''s\\ a\tconstant', -7)";
+  auto um_a_um = c_.Prepare(std::string("INSERT INTO valores") + colunas + valores);
+  auto em_grupo = c_.Prepare(std::string("INSERT INTO copia") + colunas + valores);
+  auto com_regra = c_.Prepare(std::string("INSERT INTO com_regra") + colunas + valores);
+  std::vector<std::vector<db::Value>> linhas;
+  const std::string textos[] = {"tab\there",
+                                "new\nline\r\n",
+                                "back\\slash \\N",
+                                "\\.",
+                                std::string("nul\0byte", 8),
+                                "ação çé €",
+                                "日本",
+                                "",
+                                "N"};
+  for (std::size_t i = 0; i < std::size(textos); ++i) {
+    const auto n = static_cast<std::int64_t>(i);
+    linhas.push_back({db::Value(n), db::Value(textos[i]), db::Value(textos[(i + 1) % 9]),
+                      db::Value(1234.56789 * static_cast<double>(i) - 3), db::Value(0.1 * n),
+                      db::Value(db::DateTime{2024, 2, 29, 13, 5, static_cast<int>(i)}),
+                      db::Value(i % 2 == 0)});
+  }
+  linhas.push_back({db::Value(std::int64_t{99}), db::Value(), db::Value(), db::Value(), db::Value(),
+                    db::Value(), db::Value()});
+  for (const auto& linha : linhas) um_a_um->Execute(linha);
+  db::PendingWrites rows(c_);
+  rows.GroupOnSend({em_grupo.get(), com_regra.get()});
+  for (const auto& linha : linhas) {
+    rows.Hold(*em_grupo, linha);
+    rows.Hold(*com_regra, linha);
+  }
+  c_.BeginWorkUnit();
+  rows.Apply();
   c_.CommitWorkUnit(false);
-  EXPECT_EQ(Counts(db_), "301/601/600");
-  std::size_t cut = 0;
-  for (std::size_t i = 0; i < refused; ++i) cut = held.find(',', cut) + 1;
-  EXPECT_EQ(Arrived(), held.substr(0, cut - 1));
+  for (const char* tabela : {"copia", "desviadas"}) {
+    SCOPED_TRACE(tabela);
+    EXPECT_EQ(db_.Scalar(std::string("SELECT count(*) FROM ") + tabela), "10");
+    EXPECT_EQ(db_.Scalar(std::string("SELECT count(*) FROM (SELECT * FROM valores EXCEPT "
+                                     "SELECT * FROM ") +
+                         tabela + ") d"),
+              "0");
+  }
+  EXPECT_EQ(db_.Scalar("SELECT count(*) FROM com_regra"), "0");
+  EXPECT_EQ(db_.Scalar("SELECT x FROM copia WHERE n = 3"), std::string("nul?byte", 8));
+  EXPECT_EQ(db_.Scalar("SELECT c FROM copia WHERE n = 99"), "it's\\ a\tconstant");
 }
 
 // A text of several statements cannot share the pipeline: it runs in its

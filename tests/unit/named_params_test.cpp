@@ -119,8 +119,71 @@ TEST(NamedParams, MultiRowInsertRepeatsTheValuesTuple) {
   }
 }
 
+// The COPY form of an insert: its table and columns, and each value's
+// parameter or constant. A value that is an expression (a cast, a
+// sub-select, an E'' text, an operator), a quoted name, or anything a
+// multi-row form refuses has none.
+TEST(NamedParams, CopyFormOfAnInsertOfParametersAndConstants) {
+  struct Caso {
+    const char* sql;
+    const char* copy;   // "" when there is no COPY form
+    const char* items;  // each value: $n, a constant in <>, or NULL
+  };
+  for (const Caso& c : {
+           Caso{"INSERT INTO t (a, b) VALUES (:A, :B)", "COPY t (a, b) FROM STDIN", "$1 $2"},
+           Caso{"insert into data.VENDA (A,\n  b, c, d, e, f)\nvalues (:a, 0, '00:00', null, :A, "
+                "-12)",
+                "COPY data.VENDA (A, b, c, d, e, f) FROM STDIN", "$1 <0> <00:00> NULL $1 <-12>"},
+           Caso{"insert into t (a, b) values (:b, 'it''s; (x), :y')", "COPY t (a, b) FROM STDIN",
+                "$1 <it's; (x), :y>"},
+           Caso{"insert into t (a, b) values ((SELECT NEXTVAL('s')), :d)", "", ""},
+           Caso{"insert into t (a) values (:a::integer)", "", ""},
+           Caso{"insert into t (a) values (E'x')", "", ""},
+           Caso{"insert into t (a) values (:a + 1)", "", ""},
+           Caso{"insert into t (a) values (1.5)", "", ""},
+           Caso{"insert into t (a) values (-)", "", ""},
+           Caso{"insert into \"T\" (a) values (:a)", "", ""},
+           Caso{"insert into t (\"A\") values (:a)", "", ""},
+           Caso{"insert into t values (:a)", "", ""},
+           Caso{"insert into t (a, b) values (:a)", "", ""},
+           Caso{"INSERT INTO t (a) VALUES (:a) RETURNING a", "", ""},
+           Caso{"INSERT INTO t (a) SELECT c FROM u WHERE c = :c", "", ""},
+           Caso{"INSERT INTO t (a) VALUES (:a); INSERT INTO t (a) VALUES (2)", "", ""},
+       }) {
+    SCOPED_TRACE(c.sql);
+    db::CopyInsert insert;
+    const bool has = db::ParseCopyInsert(ParseNamedParams(c.sql, ParamStyle::kDollar), insert);
+    EXPECT_EQ(has ? insert.CopySql() : "", c.copy);
+    std::string items;
+    for (const auto& item : has ? insert.items : std::vector<db::CopyInsert::Item>{}) {
+      if (!items.empty()) items += ' ';
+      items += item.param >= 0 ? "$" + std::to_string(item.param + 1)
+               : item.null     ? "NULL"
+                               : "<" + item.constant + ">";
+    }
+    EXPECT_EQ(items, c.items);
+  }
+}
+
 TEST(NamedParams, UpperAsciiLeavesOtherBytes) {
   EXPECT_EQ(db::UpperAscii("vmi_código"), "VMI_CóDIGO");
+}
+
+// A map by name finds a name in any ASCII case, as UpperAscii matches it,
+// and nothing else.
+TEST(NamedParams, NameMapMatchesNamesAsUpperAsciiDoes) {
+  db::NameMap<int> m;
+  m.emplace(db::UpperAscii("vmi_código"), 1);
+  m.emplace("NOME", 2);
+  for (const char* nome : {"vmi_código", "VMI_CóDIGO", "Vmi_CóDigo"}) {
+    SCOPED_TRACE(nome);
+    ASSERT_TRUE(m.contains(std::string_view(nome)));
+    EXPECT_EQ(m.find(std::string_view(nome))->second, 1);
+  }
+  EXPECT_EQ(m.find(std::string_view("nome"))->second, 2);
+  for (const char* outro : {"VMI_CÓDIGO", "NOMES", "NOM", ""}) {
+    EXPECT_FALSE(m.contains(std::string_view(outro))) << outro;
+  }
 }
 
 }  // namespace

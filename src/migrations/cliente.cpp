@@ -114,10 +114,11 @@ class MigracaoCliente {
       envio_.Aguardar();
     }
     // Neighbourhood and city first: creating one is a commit point, which
-    // sends the rows held before this customer's.
+    // sends the rows held before this customer's, here: the city may be
+    // created right after the neighbourhood, on the same connection.
     const CodigosEndereco endereco =
         BuscarOuCriarEndereco(buscas_, f("BAIRRO"), f("CIDADE"), contador_bairro_, contador_cidade_,
-                              [this] { envio_.Enviar(clientes_.linhas()); });
+                              [this] { envio_.EnviarAqui(clientes_.linhas()); });
     // From here nothing reads the target: a row held is whole once its name
     // is cleaned, with the block's other names, before the block is sent.
     clientes_.Nova("Cliente " + std::to_string(id));

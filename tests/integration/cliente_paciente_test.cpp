@@ -187,6 +187,36 @@ SET TERM ;^
             "1-2002");
 }
 
+// 300 customers, each in a neighbourhood and a city of its own: creating
+// them is a commit point that sends the customers held before, and the city
+// is created right after the neighbourhood on the same connection.
+TEST(ClienteLotes, EachNewNeighbourhoodAndCitySendsTheCustomersBeforeIt) {
+  testenv::AmbienteRotina amb(std::string(kTabelas) + R"(
+SET TERM ^;
+EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN
+  WHILE (i <= 300) DO BEGIN
+    INSERT INTO T_CLIENTE (CD_CLIENTE, NM_CLIENTE, NM_BAIRRO, NM_CIDADE)
+      VALUES (:i, 'C' || :i, 'Bairro ' || :i, 'Cidade ' || :i);
+    i = i + 1;
+  END
+END^
+SET TERM ;^
+)");
+  amb.destino().StartTransaction();
+  migrations::MigrarCliente(amb.ctx());
+  amb.destino().CommitAll();
+  EXPECT_TRUE(amb.ui().mensagens.empty());
+  EXPECT_EQ(amb.LinhasLog()[1], "Clientes Encontrados: 300 | Gravados: 300");
+  EXPECT_EQ(amb.Scalar("select count(*) || '/' || count(distinct codigobairro) || '/' || "
+                       "count(distinct codigocidade) from cliente"),
+            "300/300/300");
+  EXPECT_EQ(amb.Scalar("select count(*) from cliente c join bairro b using (codigobairro) "
+                       "join cidade d using (codigocidade) where upper(b.nomebairro) <> "
+                       "'BAIRRO ' || c.codigoclientefc or upper(d.nomecidade) <> 'CIDADE ' || "
+                       "c.codigoclientefc"),
+            "0");
+}
+
 TEST(GarantirPaciente, ExistingNewWithoutCustomerAndNewCopyingTheCustomer) {
   testenv::AmbienteRotina amb(kTabelas);
   amb.target().Exec(

@@ -103,6 +103,7 @@ struct OutField {
 struct FbConnection::Impl {
   FbRef<Firebird::IAttachment> att;
   FbRef<Firebird::ITransaction> tra;
+  FbSettings settings;  // of the last Connect
 };
 
 namespace {
@@ -443,6 +444,7 @@ void FbConnection::Connect(const FbSettings& s) {
     throw ConnectionError(text, st.SqlState());
   }
   impl_->att.reset(att);
+  impl_->settings = s;
   // One read-only read-committed transaction serves every read: the source
   // is never written.
   const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
@@ -454,6 +456,13 @@ void FbConnection::Connect(const FbSettings& s) {
     Disconnect();
     throw ConnectionError(e.what(), e.sqlstate());
   }
+}
+
+std::unique_ptr<FbConnection> FbConnection::ConnectAgain() const {
+  if (!connected()) throw Error("the source database is not connected");
+  auto other = std::make_unique<FbConnection>();
+  other->Connect(impl_->settings);
+  return other;
 }
 
 void FbConnection::Disconnect() {

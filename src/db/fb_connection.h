@@ -34,6 +34,10 @@ class FbConnection final : public Connection {
   void Connect(const FbSettings& settings);
   void Disconnect();
   bool connected() const override;
+  // Another attachment to the same database, with the settings of the last
+  // Connect (its own transaction, read only as this one's): a second
+  // reading can then run while this one does.
+  std::unique_ptr<FbConnection> ConnectAgain() const;
 
   std::unique_ptr<Statement> Prepare(std::string_view sql) override;
 

@@ -6,8 +6,10 @@
 #include <exception>
 #include <future>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "datamodules/base_origem.h"
 #include "datamodules/lumivar_pg.h"
@@ -23,6 +25,7 @@
 #include "services/buscas.h"
 #include "services/codigos.h"
 #include "services/interacao.h"
+#include "services/interrupcao.h"
 #include "services/texto.h"
 
 namespace migrations {
@@ -96,30 +99,47 @@ class MigracaoVenda {
     GarantirFiliais(inicio, fim);
 
     db::PendingWrites fila(destino_);
+    // The formulas and their rows are read on attachments of their own, so
+    // that the source sorts the three readings at once; where a second
+    // attachment is refused, one serves them all, one after the other.
+    const std::unique_ptr<db::FbConnection> origem_formulas = OutraLeitura();
+    const std::unique_ptr<db::FbConnection> origem_itens =
+        origem_formulas ? OutraLeitura() : nullptr;
     db::Query vendas(ctx_.origem, origem::FC12000);
-    db::Query formulas(ctx_.origem, origem::FC12100);
-    db::Query itens(ctx_.origem, origem::FC12110);
+    db::Query formulas(origem_formulas ? *origem_formulas : ctx_.origem, origem::FC12100);
+    db::Query itens(origem_itens ? *origem_itens : ctx_.origem, origem::FC12110);
     std::int64_t total = 0;
     std::optional<BuscasVenda> buscas_lidas;
     {
       services::AvisoAberto aviso(ctx_.ui, kAguarde);
-      // The source sorts its three readings while the look-ups are read
-      // from the target: each connection is used by one thread only.
-      auto abertura = std::async(std::launch::async, [&] {
-        for (db::Query* q : {&vendas, &formulas, &itens}) {
+      // The source sorts its readings while the look-ups are read from the
+      // target: each connection is used by one thread at a time.
+      const auto abrir = [&](std::vector<db::Query*> consultas) {
+        for (db::Query* q : consultas) {
           q->SetParam("vmd_DataInicial", inicio);
           q->SetParam("vmd_DataFinal", fim);
           q->Open();
+          if (q == &vendas) total = vendas.RecordCount();
         }
-        total = vendas.RecordCount();
-      });
+      };
+      std::vector<std::future<void>> aberturas;
+      if (origem_itens) {
+        for (db::Query* q : {&vendas, &formulas, &itens}) {
+          aberturas.push_back(std::async(std::launch::async, abrir, std::vector{q}));
+        }
+      } else {
+        aberturas.push_back(
+            std::async(std::launch::async, abrir, std::vector{&vendas, &formulas, &itens}));
+      }
       try {
         buscas_lidas.emplace(destino_, fila);
       } catch (...) {
-        abertura.wait();
+        for (auto& a : aberturas) a.wait();
         throw;
       }
-      abertura.get();
+      // A failure is raised in the order of the readings.
+      for (auto& a : aberturas) a.wait();
+      for (auto& a : aberturas) a.get();
     }
     BuscasVenda& buscas = *buscas_lidas;
     ctx_.ui.IniciarEtapa("Importar Vendas", std::to_string(total));
@@ -208,6 +228,18 @@ class MigracaoVenda {
       if (!filiais.Field("CDFIL").IsNull())
         buscas.GarantirFilial(filiais.Field("CDFIL").AsInteger());
     }
+  }
+
+  // A second attachment to the source, or null where it is refused.
+  std::unique_ptr<db::FbConnection> OutraLeitura() {
+    std::unique_ptr<db::FbConnection> outra;
+    try {
+      outra = ctx_.origem.ConnectAgain();
+    } catch (const db::Error&) {
+    }
+    // The client library may set up its signal handlers again.
+    services::InstalarTratadoresSinal();
+    return outra;
   }
 
   // GarantirTaxaEntrega: the delivery fee 1, created when missing.

@@ -155,6 +155,23 @@ std::size_t NameHash::operator()(std::string_view s) const noexcept {
   return h;
 }
 
+void NameIndex::Clear() {
+  map_.clear();
+  recent_ = {};
+}
+
+std::optional<std::size_t> NameIndex::Find(std::string_view name) const {
+  const auto address = reinterpret_cast<std::uintptr_t>(name.data());
+  Recent& r = recent_[(address * 0x9E3779B97F4A7C15ull) >> 58];
+  if (r.address == name.data() && r.text == name) return r.index;
+  const auto it = map_.find(name);
+  if (it == map_.end()) return std::nullopt;
+  r.address = name.data();
+  r.text.assign(name);
+  r.index = it->second;
+  return it->second;
+}
+
 bool NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -2,7 +2,10 @@
 // The one place the access layer touches SQL text: `:NAME` parameters are
 // rewritten to the backend's placeholders. Casts (`::`), quoted texts,
 // quoted identifiers, dollar-quoted bodies and comments are left untouched.
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,5 +71,26 @@ struct NameEqual {
 };
 template <typename T>
 using NameMap = std::unordered_map<std::string, T, NameHash, NameEqual>;
+
+// Where each name stands (a field in a row, a parameter in a statement),
+// found by any spelling. The names last asked are remembered by the
+// address and bytes of the asked text: a routine asks for the same names
+// row after row.
+class NameIndex {
+ public:
+  void Clear();
+  // The first position given for a name stands.
+  void Add(const std::string& name, std::size_t index) { map_.emplace(name, index); }
+  std::optional<std::size_t> Find(std::string_view name) const;
+
+ private:
+  NameMap<std::size_t> map_;
+  struct Recent {
+    const char* address = nullptr;
+    std::string text;
+    std::size_t index = 0;
+  };
+  mutable std::array<Recent, 64> recent_;
+};
 
 }  // namespace db

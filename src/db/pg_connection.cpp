@@ -139,27 +139,22 @@ void AppendCopyText(std::string& out, const Value& v) {
   } else {
     text = v.AsString();
   }
-  for (const char c : text) {
-    switch (c) {
-      case '\0':
-        out += '?';
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += c;
-    }
+  // Runs without a character to escape are copied whole.
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char* escaped = c == '\0'   ? "?"
+                          : c == '\\' ? "\\\\"
+                          : c == '\n' ? "\\n"
+                          : c == '\r' ? "\\r"
+                          : c == '\t' ? "\\t"
+                                      : nullptr;
+    if (escaped == nullptr) continue;
+    out.append(text, from, i - from);
+    out += escaped;
+    from = i + 1;
   }
+  out.append(text, from, std::string::npos);
 }
 
 namespace {

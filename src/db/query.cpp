@@ -42,9 +42,9 @@ void Query::Open() {
   Close();
   Statement& st = Prepared();
   cursor_ = st.Open(BoundParams(st));
-  field_index_.clear();
+  field_index_.Clear();
   const auto& cols = cursor_->columns();
-  for (std::size_t i = 0; i < cols.size(); ++i) field_index_.emplace(cols[i].name, i);
+  for (std::size_t i = 0; i < cols.size(); ++i) field_index_.Add(cols[i].name, i);
   position_ = 0;
   Fetch();
 }
@@ -88,13 +88,13 @@ std::int64_t Query::RecordCount() {
 }
 
 bool Query::HasField(std::string_view name) const {
-  return field_index_.contains(name);
+  return field_index_.Find(name).has_value();
 }
 
 const Value& Query::Field(std::string_view name) const {
-  auto it = field_index_.find(name);
-  if (it == field_index_.end()) throw Error("field '" + std::string(name) + "' not found");
-  return FieldAt(it->second);
+  const auto index = field_index_.Find(name);
+  if (!index) throw Error("field '" + std::string(name) + "' not found");
+  return FieldAt(*index);
 }
 
 const Value& Query::FieldAt(std::size_t index) const {

@@ -56,7 +56,7 @@ class Query {
   std::unique_ptr<Statement> count_statement_;
   std::unordered_map<std::string, Value> params_;
   std::unique_ptr<Cursor> cursor_;
-  NameMap<std::size_t> field_index_;
+  NameIndex field_index_;
   std::vector<Value> row_;
   bool eof_ = true;
   std::int64_t position_ = 0;

@@ -22,20 +22,21 @@ InsercoesPendentes::InsercoesPendentes(db::PgConnection& destino, const std::str
                                        Recusa recusa)
     : insercao_(destino.Prepare(sql)), recusa_(recusa), linhas_(destino) {
   const auto& nomes = insercao_->param_names();
-  for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.emplace(nomes[i], i);
+  for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.Add(nomes[i], i);
   linhas_.GroupOnSend({insercao_.get()});
 }
 
 std::size_t InsercoesPendentes::Posicao(std::string_view parametro) const {
-  auto it = posicao_.find(parametro);
-  if (it == posicao_.end()) {
+  const auto posicao = posicao_.Find(parametro);
+  if (!posicao) {
     throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
   }
-  return it->second;
+  return *posicao;
 }
 
 void InsercoesPendentes::Nova(std::string chave) {
-  linhas_.Hold(*insercao_, std::vector<db::Value>(posicao_.size()), std::move(chave));
+  linhas_.Hold(*insercao_, std::vector<db::Value>(insercao_->param_names().size()),
+               std::move(chave));
 }
 
 void InsercoesPendentes::Definir(std::string_view parametro, db::Value valor) {
@@ -50,19 +51,19 @@ void InsercoesPendentes::Aplicar() {
 LinhaPendente::LinhaPendente(db::PgConnection& destino, db::PendingWrites& fila, const char* sql)
     : insercao_(destino.Prepare(sql)), fila_(fila) {
   const auto& nomes = insercao_->param_names();
-  for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.emplace(nomes[i], i);
+  for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.Add(nomes[i], i);
 }
 
 void LinhaPendente::Nova(std::string chave) {
-  fila_.Hold(*insercao_, std::vector<db::Value>(posicao_.size()), std::move(chave));
+  fila_.Hold(*insercao_, std::vector<db::Value>(insercao_->param_names().size()), std::move(chave));
 }
 
 std::size_t LinhaPendente::Posicao(std::string_view parametro) const {
-  auto it = posicao_.find(parametro);
-  if (it == posicao_.end()) {
+  const auto posicao = posicao_.Find(parametro);
+  if (!posicao) {
     throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
   }
-  return it->second;
+  return *posicao;
 }
 
 void LinhaPendente::Definir(std::string_view parametro, db::Value valor) {

@@ -61,7 +61,7 @@ class InsercoesPendentes {
 
  private:
   std::unique_ptr<db::Statement> insercao_;
-  db::NameMap<std::size_t> posicao_;
+  db::NameIndex posicao_;
   Recusa recusa_;
   db::PendingWrites linhas_;
 };
@@ -82,7 +82,7 @@ class LinhaPendente {
  private:
   std::unique_ptr<db::Statement> insercao_;
   db::PendingWrites& fila_;
-  db::NameMap<std::size_t> posicao_;
+  db::NameIndex posicao_;
 };
 
 // Runs the record loop of a routine. When it fails, the rows of the records

@@ -186,4 +186,23 @@ TEST(NamedParams, NameMapMatchesNamesAsUpperAsciiDoes) {
   }
 }
 
+// The index remembers the names last asked by their address, but answers
+// by their text: a buffer asked again after it changed gets its new name's
+// position.
+TEST(NamedParams, NameIndexAnswersByTheTextAskedNotItsAddress) {
+  db::NameIndex index;
+  index.Add("NOME", 0);
+  index.Add("CODI", 1);
+  index.Add("nome", 2);  // the first position given stands
+  std::string pedido = "nome";
+  for (int vez = 0; vez < 2; ++vez) EXPECT_EQ(index.Find(pedido), 0u);
+  pedido.replace(0, 4, "Codi");  // same address, same size
+  EXPECT_EQ(index.Find(pedido), 1u);
+  pedido.replace(0, 4, "XXXX");
+  EXPECT_FALSE(index.Find(pedido).has_value());
+  index.Clear();
+  pedido.replace(0, 4, "CODI");
+  EXPECT_FALSE(index.Find(pedido).has_value());
+}
+
 }  // namespace

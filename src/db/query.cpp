@@ -2,6 +2,7 @@
 
 #include "db/error.h"
 #include "db/named_params.h"
+#include "db/read_ahead.h"
 
 namespace db {
 
@@ -42,6 +43,7 @@ void Query::Open() {
   Close();
   Statement& st = Prepared();
   cursor_ = st.Open(BoundParams(st));
+  if (read_ahead_) cursor_ = std::make_unique<ReadAheadCursor>(std::move(cursor_));
   field_index_.Clear();
   const auto& cols = cursor_->columns();
   for (std::size_t i = 0; i < cols.size(); ++i) field_index_.Add(cols[i].name, i);
@@ -79,6 +81,7 @@ void Query::First() {
 std::int64_t Query::RecordCount() {
   if (!cursor_) throw Error("query is not open: " + sql_);
   if (auto n = cursor_->KnownRowCount()) return *n;
+  if (read_ahead_) throw Error("rows read ahead are not counted: " + sql_);
   if (!count_statement_) {
     count_statement_ = connection_.Prepare("SELECT COUNT(*) FROM (" + sql_ + ") CONTAGEM");
   }

@@ -26,6 +26,11 @@ class Query {
   void SetParam(std::string_view name, Value value);
   void ClearParams();
 
+  // Rows read ahead on a thread of their own (ReadAheadCursor), from the
+  // next Open on: only for a query whose connection nothing else uses
+  // while it is open (RecordCount is refused).
+  void SetReadAhead(bool on) { read_ahead_ = on; }
+
   void Open();
   void Close();
   bool Active() const { return cursor_ != nullptr; }
@@ -60,6 +65,7 @@ class Query {
   std::vector<Value> row_;
   bool eof_ = true;
   std::int64_t position_ = 0;
+  bool read_ahead_ = false;
 };
 
 }  // namespace db

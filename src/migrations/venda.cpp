@@ -108,6 +108,10 @@ class MigracaoVenda {
     db::Query vendas(ctx_.origem, origem::FC12000);
     db::Query formulas(origem_formulas ? *origem_formulas : ctx_.origem, origem::FC12100);
     db::Query itens(origem_itens ? *origem_itens : ctx_.origem, origem::FC12110);
+    // On an attachment of its own a reading is fetched ahead, on a thread
+    // of its own, while the rows before are written.
+    formulas.SetReadAhead(origem_formulas != nullptr);
+    itens.SetReadAhead(origem_itens != nullptr);
     std::int64_t total = 0;
     std::optional<BuscasVenda> buscas_lidas;
     {

@@ -7,6 +7,7 @@
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "db/read_ahead.h"
 #include "support/test_env.h"
 
 namespace {
@@ -115,6 +116,55 @@ TEST(FbConnection, EveryByteValueRoundTripsToTheTarget) {
     const std::string byte(1, static_cast<char>(b));
     EXPECT_EQ(back.Field("c").AsString(), lost ? "?" : db::Cp1252ToUtf8(byte)) << "byte " << b;
   }
+}
+
+// Read ahead, in blocks smaller than the result, the rows come in the
+// source's order, and a row the source cannot give fails where it stands,
+// after every row before it; a cursor left half read closes at once.
+TEST(FbConnection, RowsReadAheadComeInOrderAndAFailureWhereItStands) {
+  testenv::TempDir dir;
+  const auto file = dir.path() / "bytes.fdb";
+  testenv::MakeFirebirdDb(file, kAllBytes);
+  db::FbConnection origem;
+  origem.Connect(testenv::Embedded(file));
+  // Walked through the key's index, so each row is computed as it is fetched.
+  auto todas = origem.Prepare("SELECT B, C FROM T_BYTES ORDER BY B");
+  auto com_falha = origem.Prepare("SELECT B, 100 / (B - 200) AS Q FROM T_BYTES ORDER BY B");
+  for (const std::size_t por_bloco : {1u, 7u, 256u, 1000u}) {
+    SCOPED_TRACE(por_bloco);
+    db::ReadAheadCursor c(todas->Open({}), por_bloco, 2);
+    ASSERT_EQ(c.columns().size(), 2u);
+    std::vector<db::Value> row;
+    int b = 0;
+    for (; c.Fetch(row); ++b) {
+      ASSERT_EQ(row.at(0).AsInteger(), b);
+      EXPECT_EQ(row.at(1).AsString(), db::Cp1252ToUtf8(std::string(1, static_cast<char>(b))));
+    }
+    EXPECT_EQ(b, 256);
+    EXPECT_FALSE(c.Fetch(row));
+
+    db::ReadAheadCursor f(com_falha->Open({}), por_bloco, 2);
+    b = 0;
+    try {
+      for (; f.Fetch(row); ++b) ASSERT_EQ(row.at(0).AsInteger(), b);
+      ADD_FAILURE() << "no failure";
+    } catch (const db::Error& e) {
+      EXPECT_NE(std::string(e.what()).find("divi"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(b, 200);
+    EXPECT_FALSE(f.Fetch(row));  // raised once; the cursor has ended
+  }
+  // Destroyed with its reader waiting on a full queue.
+  { db::ReadAheadCursor meio(todas->Open({}), 3, 1); }
+  // Through a query, rows read ahead serve as read one by one, and are not
+  // counted behind the reader's back.
+  db::Query q(origem, "SELECT B FROM T_BYTES WHERE B >= :DE ORDER BY B");
+  q.SetReadAhead(true);
+  q.SetParam("DE", 250);
+  int n = 0;
+  for (q.Open(); !q.Eof(); q.Next()) EXPECT_EQ(q.Field("b").AsInteger(), 250 + n++);
+  EXPECT_EQ(n, 6);
+  EXPECT_THROW(q.RecordCount(), db::Error);
 }
 
 TEST(FbConnection, ReadsOverTcpFromAServer) {

@@ -1,6 +1,7 @@
 #include "db/named_params.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace db {
 namespace {
@@ -157,18 +158,35 @@ std::size_t NameHash::operator()(std::string_view s) const noexcept {
 
 void NameIndex::Clear() {
   map_.clear();
-  recent_ = {};
+  if (recent_) {
+    for (Recent& r : *recent_) r.address = nullptr;
+  }
 }
 
 std::optional<std::size_t> NameIndex::Find(std::string_view name) const {
+  if (name.size() > sizeof(Recent::text)) {
+    const auto it = map_.find(name);
+    if (it == map_.end()) return std::nullopt;
+    return it->second;
+  }
+  if (!recent_) recent_ = std::make_unique<std::array<Recent, kSets * kWays>>();
   const auto address = reinterpret_cast<std::uintptr_t>(name.data());
-  Recent& r = recent_[(address * 0x9E3779B97F4A7C15ull) >> 58];
-  if (r.address == name.data() && r.text == name) return r.index;
+  const std::size_t set = (address * 0x9E3779B97F4A7C15ull) >> 58;
+  Recent* const ways = recent_->data() + set * kWays;
+  for (std::size_t w = 0; w < kWays; ++w) {
+    const Recent& r = ways[w];
+    if (r.address == name.data() && r.size == name.size() &&
+        std::memcmp(r.text, name.data(), name.size()) == 0) {
+      return r.index;
+    }
+  }
   const auto it = map_.find(name);
   if (it == map_.end()) return std::nullopt;
+  Recent& r = ways[next_way_[set]++ % kWays];
   r.address = name.data();
-  r.text.assign(name);
-  r.index = it->second;
+  r.size = static_cast<std::uint32_t>(name.size());
+  r.index = static_cast<std::uint32_t>(it->second);
+  std::memcpy(r.text, name.data(), name.size());
   return it->second;
 }
 

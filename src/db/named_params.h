@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,12 +86,19 @@ class NameIndex {
 
  private:
   NameMap<std::size_t> map_;
+  // A name asked, by the address of the asked text; its bytes tell a
+  // buffer reused for another name from the one it held.
   struct Recent {
     const char* address = nullptr;
-    std::string text;
-    std::size_t index = 0;
+    std::uint32_t size = 0;
+    std::uint32_t index = 0;
+    char text[48];
   };
-  mutable std::array<Recent, 64> recent_;
+  static constexpr std::size_t kSets = 64;
+  static constexpr std::size_t kWays = 4;
+  // Made on the first Find: many indexes are never asked by name.
+  mutable std::unique_ptr<std::array<Recent, kSets * kWays>> recent_;
+  mutable std::array<std::uint8_t, kSets> next_way_{};
 };
 
 }  // namespace db

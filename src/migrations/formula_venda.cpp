@@ -214,6 +214,16 @@ double BuscasVenda::PrecoReferencia(std::int64_t grupo, std::int64_t produto) co
   return it == precos_.end() ? 0.0 : it->second;
 }
 
+const BuscasVenda::ProdutoItem& BuscasVenda::ProdutoDoItem(std::int64_t codigo) {
+  const auto it = produtos_item_.find(codigo);
+  if (it != produtos_item_.end()) return it->second;
+  std::int64_t grupo = GrupoDoProduto(codigo);
+  if (grupo == 0) grupo = 1;
+  return produtos_item_
+      .emplace(codigo, ProdutoItem{grupo, TipoGrupo(grupo), PrecoReferencia(grupo, codigo)})
+      .first->second;
+}
+
 std::optional<BuscasVenda::Forma> BuscasVenda::FormaPorId(const std::string& id) {
   if (!formas_migradas_) return std::nullopt;
   const auto it = formas_.find(services::FormaNoDestino(id));
@@ -455,9 +465,9 @@ void FormulasVenda::GravarItens(std::int64_t numero_venda, std::int64_t numero_f
   std::int64_t sequencia_embalagem = 0;
   for (const Item& i : lidos_) {
     const std::int64_t produto = i.produto.AsInteger();
-    std::int64_t grupo = buscas_.GrupoDoProduto(produto);
-    if (grupo == 0) grupo = 1;
-    if (buscas_.TipoGrupo(grupo) == kTipoGrupoEmbalagem) {
+    const BuscasVenda::ProdutoItem& p = buscas_.ProdutoDoItem(produto);
+    const std::int64_t grupo = p.grupo;
+    if (p.tipo_grupo == kTipoGrupoEmbalagem) {
       embalagem_.Nova(chave + ", embalagem " + std::to_string(sequencia_embalagem + 1));
       embalagem_.Definir("NUMEROVENDA", numero_venda);
       embalagem_.Definir("NUMEROFORMULA", numero_formula);
@@ -483,7 +493,7 @@ void FormulasVenda::GravarItens(std::int64_t numero_venda, std::int64_t numero_f
     } else if (!i.percentual.IsNull() && i.percentual.AsFloat() != 0) {
       quantidade = i.percentual.AsFloat();
     }
-    const double preco = buscas_.PrecoReferencia(grupo, produto);
+    const double preco = p.preco;
     db::Value sinonimo;
     if (!i.sinonimo.IsNull() && buscas_.SinonimoDoProduto(i.sinonimo.AsInteger()) >= 1) {
       sinonimo = i.sinonimo;

@@ -63,6 +63,15 @@ class BuscasVenda {
   // PrecoReferencia: reference cost raised by the reference factor in
   // percent; 0 when the product does not exist.
   double PrecoReferencia(std::int64_t grupo, std::int64_t produto) const;
+  // What an ingredient row needs of its product code: the group of the
+  // first product with the code (1 when none), the group's type and the
+  // reference price of that group and code. Worked out once per code.
+  struct ProdutoItem {
+    std::int64_t grupo;
+    std::int64_t tipo_grupo;
+    double preco;
+  };
+  const ProdutoItem& ProdutoDoItem(std::int64_t codigo);
 
   struct Forma {
     std::int64_t codigo;
@@ -125,6 +134,7 @@ class BuscasVenda {
     }
   };
   std::unordered_map<ChaveProduto, double, HashProduto> precos_;
+  std::unordered_map<std::int64_t, ProdutoItem> produtos_item_;
   struct FormaLida {
     Forma forma;
     int quantos = 0;

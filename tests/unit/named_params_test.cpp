@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using db::ParamStyle;
@@ -203,6 +206,21 @@ TEST(NamedParams, NameIndexAnswersByTheTextAskedNotItsAddress) {
   index.Clear();
   pedido.replace(0, 4, "CODI");
   EXPECT_FALSE(index.Find(pedido).has_value());
+
+  // More names than it remembers, asked round after round, and names too
+  // long to remember: each still answers its own position.
+  db::NameIndex muitos;
+  std::vector<std::string> nomes;
+  for (std::size_t i = 0; i < 400; ++i) {
+    nomes.push_back((i % 7 == 0 ? std::string(60, 'L') : std::string("CAMPO")) + std::to_string(i));
+    muitos.Add(nomes.back(), i);
+  }
+  for (int rodada = 0; rodada < 3; ++rodada) {
+    for (std::size_t i = 0; i < nomes.size(); i += 1 + rodada) {
+      ASSERT_EQ(muitos.Find(nomes[i]), i) << nomes[i];
+    }
+  }
+  EXPECT_FALSE(muitos.Find("CAMPO400").has_value());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace db {
 namespace {
@@ -76,12 +77,32 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
   return cp;
 }
 
+// How many bytes at the start are ASCII.
+std::size_t AsciiPrefix(std::string_view text) {
+  std::size_t i = 0;
+  // Eight bytes at a time while no high bit is set.
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
+bool IsAscii(std::string_view text) {
+  return AsciiPrefix(text) == text.size();
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes) {
+  const std::size_t ascii = AsciiPrefix(bytes);
+  if (ascii == bytes.size()) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
-  for (const char c : bytes) {
+  out.append(bytes.substr(0, ascii));
+  for (const char c : bytes.substr(ascii)) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x80) {
       out.push_back(c);
@@ -96,9 +117,11 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToCp1252(std::string_view text) {
+  std::size_t i = AsciiPrefix(text);
+  if (i == text.size()) return std::string(text);
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
+  out.append(text.substr(0, i));
   while (i < text.size()) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {

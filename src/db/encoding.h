@@ -15,6 +15,10 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // become "?"; malformed UTF-8 sequences too.
 std::string Utf8ToCp1252(std::string_view text);
 
+// Whether every byte is ASCII: then the text reads the same in both
+// encodings.
+bool IsAscii(std::string_view text);
+
 // Number of characters (code points) of a UTF-8 text.
 std::size_t Utf8Length(std::string_view text);
 

@@ -126,20 +126,12 @@ struct BoundParams {
 
 }  // namespace
 
-void AppendCopyText(std::string& out, const Value& v) {
-  if (v.IsNull()) {
-    out += "\\N";
-    return;
-  }
-  std::string text;
-  if (const auto* s = std::get_if<std::string>(&v.storage())) {
-    text = Utf8ToCp1252(*s);
-  } else if (const auto* b = std::get_if<bool>(&v.storage())) {
-    text = *b ? "true" : "false";
-  } else {
-    text = v.AsString();
-  }
-  // Runs without a character to escape are copied whole.
+namespace {
+
+// `text` in COPY's text format: backslash, tab and line breaks escaped; a
+// NUL, which no text column holds, as "?". Runs without a character to
+// escape are copied whole.
+void AppendEscaped(std::string& out, std::string_view text) {
   std::size_t from = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -154,7 +146,26 @@ void AppendCopyText(std::string& out, const Value& v) {
     out += escaped;
     from = i + 1;
   }
-  out.append(text, from, std::string::npos);
+  out.append(text, from, std::string_view::npos);
+}
+
+}  // namespace
+
+void AppendCopyText(std::string& out, const Value& v) {
+  if (v.IsNull()) {
+    out += "\\N";
+  } else if (const auto* s = std::get_if<std::string>(&v.storage())) {
+    // The connection speaks Windows-1252; ASCII reads the same in both.
+    if (IsAscii(*s)) {
+      AppendEscaped(out, *s);
+    } else {
+      AppendEscaped(out, Utf8ToCp1252(*s));
+    }
+  } else if (const auto* b = std::get_if<bool>(&v.storage())) {
+    out += *b ? "true" : "false";
+  } else {
+    AppendEscaped(out, v.AsString());
+  }
 }
 
 namespace {

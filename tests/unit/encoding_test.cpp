@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(Encoding, EveryDefinedByteRoundTrips) {
@@ -26,6 +28,24 @@ TEST(Encoding, CharactersOutsideTheCodePageAndBrokenUtf8BecomeQuestionMarks) {
   EXPECT_EQ(db::Utf8ToCp1252("x→y"), "x?y");
   EXPECT_EQ(db::Utf8ToCp1252("a\xC3"), "a?");
   EXPECT_EQ(db::Utf8ToCp1252("a\xC3(b"), "a?(b");
+}
+
+// Long ASCII runs are taken a word at a time: a character outside ASCII
+// is met wherever it stands.
+TEST(Encoding, ACharacterOutsideAsciiAnywhereInALongText) {
+  const std::string ascii(20, 'a');
+  EXPECT_TRUE(db::IsAscii(ascii));
+  EXPECT_EQ(db::Cp1252ToUtf8(ascii), ascii);
+  EXPECT_EQ(db::Utf8ToCp1252(ascii), ascii);
+  for (std::size_t pos = 0; pos < ascii.size(); ++pos) {
+    std::string bytes = ascii;
+    bytes[pos] = '\xE9';
+    const std::string utf8 = ascii.substr(0, pos) + "é" + ascii.substr(pos + 1);
+    EXPECT_FALSE(db::IsAscii(bytes)) << pos;
+    EXPECT_EQ(db::Cp1252ToUtf8(bytes), utf8) << pos;
+    EXPECT_FALSE(db::IsAscii(utf8)) << pos;
+    EXPECT_EQ(db::Utf8ToCp1252(utf8), bytes) << pos;
+  }
 }
 
 TEST(Encoding, WidthsCountCharactersNotBytes) {

@@ -114,8 +114,8 @@ class MigracaoCliente {
       envio_.Aguardar();
     }
     // Neighbourhood and city first: creating one is a commit point, which
-    // sends the rows held before this customer's, here: the city may be
-    // created right after the neighbourhood, on the same connection.
+    // sends the rows held before this customer's first, here: the city may
+    // be created right after the neighbourhood, on the same connection.
     const CodigosEndereco endereco =
         BuscarOuCriarEndereco(buscas_, f("BAIRRO"), f("CIDADE"), contador_bairro_, contador_cidade_,
                               [this] { envio_.EnviarAqui(clientes_.linhas()); });

@@ -114,17 +114,13 @@ std::string ValorReinicio(std::int64_t maior_codigo, std::int64_t processados) {
 CodigosEndereco BuscarOuCriarEndereco(services::BuscasDestino& buscas, const db::Value& bairro,
                                       const db::Value& cidade, std::int64_t& contador_bairro,
                                       std::int64_t& contador_cidade,
-                                      const std::function<void()>& ao_criar) {
+                                      const std::function<void()>& antes_de_criar) {
   CodigosEndereco r;
   if (!bairro.IsNull()) {
-    const std::int64_t antes = contador_bairro;
-    r.bairro = buscas.BuscarOuCriarBairro(bairro.AsString(), contador_bairro);
-    if (antes != contador_bairro) ao_criar();
+    r.bairro = buscas.BuscarOuCriarBairro(bairro.AsString(), contador_bairro, antes_de_criar);
   }
   if (!cidade.IsNull()) {
-    const std::int64_t antes = contador_cidade;
-    r.cidade = buscas.BuscarOuCriarCidade(cidade.AsString(), contador_cidade);
-    if (antes != contador_cidade) ao_criar();
+    r.cidade = buscas.BuscarOuCriarCidade(cidade.AsString(), contador_cidade, antes_de_criar);
   }
   return r;
 }

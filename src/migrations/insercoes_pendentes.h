@@ -107,7 +107,10 @@ std::string ValorReinicio(std::int64_t maior_codigo, std::int64_t processados);
 
 // The neighbourhood and city codes of an address, found or created (null
 // when the source has no name). Creating one is a commit point of the
-// routine: `ao_criar` runs right after it.
+// routine: `antes_de_criar` runs once a name is known to be new, before its
+// row is inserted and committed, so that a row held before it and refused
+// ends the routine with the name not created, as writing each record at
+// once would.
 struct CodigosEndereco {
   db::Value bairro;
   db::Value cidade;
@@ -115,7 +118,7 @@ struct CodigosEndereco {
 CodigosEndereco BuscarOuCriarEndereco(services::BuscasDestino& buscas, const db::Value& bairro,
                                       const db::Value& cidade, std::int64_t& contador_bairro,
                                       std::int64_t& contador_cidade,
-                                      const std::function<void()>& ao_criar);
+                                      const std::function<void()>& antes_de_criar);
 
 // The sequence a routine restarts past the codes it used.
 struct SequenciaDoTipo {

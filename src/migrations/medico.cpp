@@ -142,8 +142,8 @@ class MigracaoMedico {
 
   void Gravar(const db::Query& src, std::int64_t codigo) {
     const auto& f = [&src](const char* nome) -> const db::Value& { return src.Field(nome); };
-    // A neighbourhood or city created was committed at once, and with it the
-    // physicians before this one: send those and commit them too.
+    // A neighbourhood or city is created and committed at once: the
+    // physicians before this one are sent and committed first.
     const CodigosEndereco endereco = BuscarOuCriarEndereco(
         buscas_, f("BAIRRO"), f("CIDADE"), contador_bairro_, contador_cidade_, [this] {
           Enviar();

@@ -52,12 +52,14 @@ BuscasDestino::BuscasDestino(db::PgConnection& destino, AposCriar apos_criar)
       busca_filial_(destino, kBuscaFilial),
       insercao_filial_(destino, kInsercaoFilial) {}
 
-std::int64_t BuscasDestino::BuscarOuCriarBairro(const std::string& nome, std::int64_t& contador) {
-  return BuscarOuCriar(bairros_, nome, contador);
+std::int64_t BuscasDestino::BuscarOuCriarBairro(const std::string& nome, std::int64_t& contador,
+                                                const std::function<void()>& antes_de_criar) {
+  return BuscarOuCriar(bairros_, nome, contador, antes_de_criar);
 }
 
-std::int64_t BuscasDestino::BuscarOuCriarCidade(const std::string& nome, std::int64_t& contador) {
-  return BuscarOuCriar(cidades_, nome, contador);
+std::int64_t BuscasDestino::BuscarOuCriarCidade(const std::string& nome, std::int64_t& contador,
+                                                const std::function<void()>& antes_de_criar) {
+  return BuscarOuCriar(cidades_, nome, contador, antes_de_criar);
 }
 
 bool BuscasDestino::ConheceBairro(const std::string& nome) const {
@@ -69,7 +71,8 @@ bool BuscasDestino::ConheceCidade(const std::string& nome) const {
 }
 
 std::int64_t BuscasDestino::BuscarOuCriar(Cadastro& cadastro, const std::string& nome,
-                                          std::int64_t& contador) {
+                                          std::int64_t& contador,
+                                          const std::function<void()>& antes_de_criar) {
   // Remembered by the text the database compares, so that names the
   // session's code page makes equal share one answer, as they do there.
   std::string chave = FormaNoDestino(nome);
@@ -85,6 +88,7 @@ std::int64_t BuscasDestino::BuscarOuCriar(Cadastro& cadastro, const std::string&
   }
   cadastro.busca.Close();
 
+  if (antes_de_criar) antes_de_criar();
   ++contador;
   // Stored cut to the column's width: a longer name is not found by its
   // full text next time and creates another row, as the database answers.

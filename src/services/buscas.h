@@ -3,6 +3,7 @@
 // branch: neighbourhoods and cities found by name or created under the
 // calling routine's counter, the state-list test, and the branch guarantee.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,10 +48,13 @@ class BuscasDestino {
   // blank-sensitive equality; trimming is the caller's choice). When there
   // is none, `contador` goes up by one and a BAIRRO row with that code and
   // the first 50 characters of `nome` is inserted; the result is the new
-  // code. Database errors reach the caller.
-  std::int64_t BuscarOuCriarBairro(const std::string& nome, std::int64_t& contador);
+  // code. `antes_de_criar` runs once the name is known to be new, before
+  // the row is inserted. Database errors reach the caller.
+  std::int64_t BuscarOuCriarBairro(const std::string& nome, std::int64_t& contador,
+                                   const std::function<void()>& antes_de_criar = {});
   // The same for CIDADE.
-  std::int64_t BuscarOuCriarCidade(const std::string& nome, std::int64_t& contador);
+  std::int64_t BuscarOuCriarCidade(const std::string& nome, std::int64_t& contador,
+                                   const std::function<void()>& antes_de_criar = {});
 
   // Where the counters start: the highest code in BAIRRO / CIDADE, 0 for an
   // empty table (qu_ProximoBairro, qu_ProximaCidade). Errors reach the
@@ -82,7 +86,8 @@ class BuscasDestino {
     std::unordered_map<std::string, std::int64_t> codigos;  // by FormaNoDestino(nome)
   };
 
-  std::int64_t BuscarOuCriar(Cadastro& cadastro, const std::string& nome, std::int64_t& contador);
+  std::int64_t BuscarOuCriar(Cadastro& cadastro, const std::string& nome, std::int64_t& contador,
+                             const std::function<void()>& antes_de_criar);
   static std::int64_t Maior(Cadastro& cadastro);
 
   db::PgConnection& destino_;

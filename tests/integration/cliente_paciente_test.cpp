@@ -217,6 +217,29 @@ SET TERM ;^
             "0");
 }
 
+// Customer 1 is refused when the rows held before customer 2's new
+// neighbourhood are sent, ahead of creating it: the routine ends there, as
+// when each customer is written at once, and neither the neighbourhood nor
+// the city of customer 2 is created.
+TEST(ClienteLotes, ARefusalMetBeforeANewNeighbourhoodLeavesItUncreated) {
+  testenv::AmbienteRotina amb(std::string(kTabelas) + R"(
+INSERT INTO T_CLIENTE (CD_CLIENTE, NM_CLIENTE) VALUES (1, 'Ana');
+INSERT INTO T_CLIENTE (CD_CLIENTE, NM_CLIENTE, NM_BAIRRO, NM_CIDADE)
+  VALUES (2, 'Beto', 'Bairro Novo', 'Cidade Nova');
+)");
+  amb.target().Exec("ALTER TABLE cliente ADD CONSTRAINT sem_ana CHECK (nomecliente <> 'Ana')");
+  amb.destino().StartTransaction();
+  migrations::MigrarCliente(amb.ctx());
+  ASSERT_EQ(amb.ui().mensagens.size(), 1u);
+  EXPECT_EQ(amb.ui().mensagens[0].rfind("Erro ao importar clientes!\nCliente 1: ", 0), 0u)
+      << amb.ui().mensagens[0];
+  amb.destino().Rollback();
+  EXPECT_EQ(amb.Scalar("select count(*) from cliente"), "0");
+  EXPECT_EQ(amb.Scalar("select (select count(*) from bairro) || '/' || "
+                       "(select count(*) from cidade)"),
+            "0/0");
+}
+
 TEST(GarantirPaciente, ExistingNewWithoutCustomerAndNewCopyingTheCustomer) {
   testenv::AmbienteRotina amb(kTabelas);
   amb.target().Exec(

@@ -164,6 +164,24 @@ TEST_F(MedicoTest, ARefusedPhysicianEndsTheRoutineAndKeepsThoseBeforeIt) {
   EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 4"), "False");
 }
 
+// Physician 4 is refused when the rows held before physician 5's new
+// neighbourhood are sent, ahead of creating it: the routine ends there, as
+// when each physician is written at once, and Savassi is never created.
+TEST_F(MedicoTest, ARefusalMetBeforeANewNeighbourhoodLeavesItUncreated) {
+  amb_.target().Exec(
+      "ALTER TABLE medico ADD CONSTRAINT sem_quatro CHECK (nomemedico <> 'Dr. Quatro')");
+  migrations::MigrarMedico(amb_.ctx());
+  ASSERT_EQ(amb_.ui().mensagens.size(), 1u);
+  EXPECT_EQ(amb_.ui().mensagens[0].rfind("Erro ao migrar medicos !\nMedico 4: ", 0), 0u)
+      << amb_.ui().mensagens[0];
+  amb_.destino().Rollback();
+  amb_.destino().Rollback();
+  EXPECT_EQ(
+      amb_.Scalar("select string_agg(codigomedico::text, ',' order by codigomedico) from medico"),
+      "1,2,3");
+  EXPECT_EQ(amb_.Scalar("select count(*) from bairro where nomebairro = 'Savassi'"), "0");
+}
+
 const std::string kVazio = std::string(kTabelas);
 
 TEST(MedicoSemRegistros, NoPhysiciansGiveZeroCountsAndASequencePastTheHighestCode) {

@@ -1,15 +1,21 @@
 #include "migrations/fornecedor.h"
 
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "datamodules/base_origem.h"
 #include "datamodules/lumivar_pg.h"
-#include "db/dataset.h"
 #include "db/encoding.h"
+#include "db/named_params.h"
 #include "db/query.h"
+#include "migrations/insercoes_pendentes.h"
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
 #include "services/buscas.h"
 #include "services/codigos.h"
+#include "services/limpeza_adiada.h"
 #include "services/texto.h"
 
 namespace migrations {
@@ -37,38 +43,97 @@ struct Contadores {
   std::int64_t bairro;
 };
 
-void PreencherFornecedor(run::ContextoExecucao& ctx, const db::Query& src, db::Dataset& forn,
+// Suppliers held before they are sent, between commit points.
+constexpr std::size_t kFornecedoresPorEnvio = 1000;
+
+// The supplier rows, held and sent together: a text longer than its target
+// column is cut to the column's width, as a row appended to qu_Fornecedor
+// is, and the cleaned texts are asked a block at a time.
+class Fornecedores {
+ public:
+  explicit Fornecedores(db::PgConnection& destino)
+      : linhas_(destino, pg::us_Fornecedor_Insert, InsercoesPendentes::Recusa::kInterrompe),
+        limpeza_(destino, linhas_.linhas(), services::LimpezaAdiada::Modo::kNormalizarTexto) {
+    db::Query colunas(destino, pg::qu_Fornecedor);
+    colunas.Open();
+    for (const auto& c : colunas.columns()) {
+      if (c.width) larguras_.emplace(c.name, *c.width);
+    }
+  }
+
+  void Nova(std::int64_t codigo) {
+    linhas_.Nova("Fornecedor " + std::to_string(codigo));
+    linhas_.Definir("CODIGOFORNECEDOR", codigo);
+  }
+  void Definir(const char* campo, db::Value valor) {
+    if (const auto* s = std::get_if<std::string>(&valor.storage())) valor = Cortado(campo, *s);
+    linhas_.Definir(campo, std::move(valor));
+  }
+  // The text as NormalizarTexto(destino, texto, 0) returns it, filled in
+  // before the row is sent.
+  void DefinirNormalizado(const char* campo, const std::string& texto) {
+    const std::size_t posicao = linhas_.Posicao(campo);
+    limpeza_.Pedir(texto,
+                   [this, campo, posicao](std::vector<db::Value>& linha, const std::string& limpo) {
+                     linha[posicao] = Cortado(campo, limpo);
+                   });
+  }
+  std::size_t pendentes() const { return linhas_.pendentes(); }
+  void Enviar() {
+    limpeza_.Completar();
+    linhas_.Aplicar();
+  }
+
+ private:
+  std::string Cortado(const char* campo, const std::string& texto) const {
+    const auto it = larguras_.find(campo);
+    if (it == larguras_.end() || db::Utf8Length(texto) <= it->second) return texto;
+    return db::Utf8Left(texto, it->second);
+  }
+
+  InsercoesPendentes linhas_;
+  services::LimpezaAdiada limpeza_;
+  db::NameMap<std::size_t> larguras_;
+};
+
+void PreencherFornecedor(db::PgConnection& destino, const db::Query& src, Fornecedores& forn,
                          services::BuscasDestino& buscas, Contadores& contadores) {
-  auto& destino = ctx.destino;
-  forn.Set("CODIGOFORNECEDOR", src.Field("FORN_ID").AsInteger());
-  forn.Set("NOMEFORNECEDOR", services::NormalizarTexto(destino, Texto(src, "FORN_RAZAO", 50), 0));
-  forn.Set("CNPJFORNECEDOR", Texto(src, "FORN_CNPJ", 18));
-  forn.Set("IEFORNECEDOR", Texto(src, "FORN_IE", 15));
-  forn.Set("ENDERECOFORNECEDOR",
-           services::NormalizarTexto(destino, InicioAparado(src, "FORN_ENDERECO", 50, 50), 0));
-  // Cut before the conversion: the complement holds 20 characters.
-  forn.Set("COMPLEMENTOFORNECEDOR",
-           services::NormalizarTexto(
-               destino, services::AnsiToUtf8(InicioAparado(src, "FORN_OBS", 20, 255)), 0));
+  // A new neighbourhood or city is created and committed at once: the
+  // suppliers held before this one are sent and committed first.
+  const auto antes_de_criar = [&] {
+    forn.Enviar();
+    services::Confirmar(destino);
+  };
+  db::Value bairro;
   if (!src.Field("BAIRRO").IsNull()) {
-    forn.Set("CODIGOBAIRRO", buscas.BuscarOuCriarBairro(services::Aparar(Texto(src, "BAIRRO", 30)),
-                                                        contadores.bairro));
+    bairro = buscas.BuscarOuCriarBairro(services::Aparar(Texto(src, "BAIRRO", 30)),
+                                        contadores.bairro, antes_de_criar);
   }
+  db::Value cidade;
   if (!src.Field("CIDADE").IsNull()) {
-    forn.Set("CODIGOCIDADE", buscas.BuscarOuCriarCidade(services::Aparar(Texto(src, "CIDADE", 30)),
-                                                        contadores.cidade));
+    cidade = buscas.BuscarOuCriarCidade(services::Aparar(Texto(src, "CIDADE", 30)),
+                                        contadores.cidade, antes_de_criar);
   }
-  forn.Set("CEPFORNECEDOR", Texto(src, "FORN_CEP", 11));
+  forn.Nova(src.Field("FORN_ID").AsInteger());
+  forn.DefinirNormalizado("NOMEFORNECEDOR", Texto(src, "FORN_RAZAO", 50));
+  forn.Definir("CNPJFORNECEDOR", Texto(src, "FORN_CNPJ", 18));
+  forn.Definir("IEFORNECEDOR", Texto(src, "FORN_IE", 15));
+  forn.DefinirNormalizado("ENDERECOFORNECEDOR", InicioAparado(src, "FORN_ENDERECO", 50, 50));
+  // Cut before the conversion: the complement holds 20 characters.
+  forn.DefinirNormalizado("COMPLEMENTOFORNECEDOR",
+                          services::AnsiToUtf8(InicioAparado(src, "FORN_OBS", 20, 255)));
+  if (!bairro.IsNull()) forn.Definir("CODIGOBAIRRO", bairro);
+  if (!cidade.IsNull()) forn.Definir("CODIGOCIDADE", cidade);
+  forn.Definir("CEPFORNECEDOR", Texto(src, "FORN_CEP", 11));
   const std::string uf = Texto(src, "UF", 2);
-  if (services::SiglaEstadoValida(uf)) forn.Set("SIGLAESTADO", uf);
-  forn.Set("DDDFORNECEDOR", Texto(src, "FORN_DDD", 4));
-  forn.Set("TELEFONEFORNECEDOR", Texto(src, "FORN_FONE1", 30));
-  forn.Set("FAXFORNECEDOR", Texto(src, "FORN_FONE2", 30));
-  forn.Set("CONTATOFORNECEDOR",
-           services::NormalizarTexto(destino, Texto(src, "FORN_CONTATO", 40), 0));
-  forn.Set("HOMEPAGEFORNECEDOR", Texto(src, "HOMEPAGE", 50));
-  forn.Set("EMAILFORNECEDOR", Texto(src, "FORN_EMAIL", 80));
-  forn.Set("CPFFORNECEDOR", Texto(src, "CPFFORNECEDOR", 20));
+  if (services::SiglaEstadoValida(uf)) forn.Definir("SIGLAESTADO", uf);
+  forn.Definir("DDDFORNECEDOR", Texto(src, "FORN_DDD", 4));
+  forn.Definir("TELEFONEFORNECEDOR", Texto(src, "FORN_FONE1", 30));
+  forn.Definir("FAXFORNECEDOR", Texto(src, "FORN_FONE2", 30));
+  forn.DefinirNormalizado("CONTATOFORNECEDOR", Texto(src, "FORN_CONTATO", 40));
+  forn.Definir("HOMEPAGEFORNECEDOR", Texto(src, "HOMEPAGE", 50));
+  forn.Definir("EMAILFORNECEDOR", Texto(src, "FORN_EMAIL", 80));
+  forn.Definir("CPFFORNECEDOR", Texto(src, "CPFFORNECEDOR", 20));
 }
 
 }  // namespace
@@ -86,18 +151,27 @@ void MigrarFornecedor(run::ContextoExecucao& ctx) {
     destino.StartTransaction();
     iniciou = true;
     services::BuscasDestino buscas(destino);
-    db::Dataset forn(destino, pg::qu_Fornecedor, {pg::us_Fornecedor_Insert, "", ""});
+    Fornecedores forn(destino);
     std::int64_t gravados = 0;
-    for (; !src.Eof();) {
-      ctx.ui.ProcessarEventos();
-      if (!forn.query().Active()) forn.Open();
-      forn.Append();
-      PreencherFornecedor(ctx, src, forn, buscas, contadores);
-      forn.Post();
-      services::Confirmar(destino);
-      src.Next();
-      ctx.ui.AtualizarRegistro(++gravados);
-    }
+    // The suppliers are sent together, every kFornecedoresPorEnvio and
+    // before a new neighbourhood or city; a refused one is replayed row by
+    // row, so a failure keeps every supplier before it, as a commit after
+    // each supplier would.
+    GuardarGravadosAoFalhar(
+        destino,
+        [&] {
+          for (; !src.Eof(); src.Next()) {
+            ctx.ui.ProcessarEventos();
+            PreencherFornecedor(destino, src, forn, buscas, contadores);
+            ctx.ui.AtualizarRegistro(++gravados);
+            if (forn.pendentes() >= kFornecedoresPorEnvio) {
+              forn.Enviar();
+              services::Confirmar(destino);
+            }
+          }
+          forn.Enviar();
+        },
+        [&] { forn.Enviar(); });
     services::Confirmar(destino);
     ctx.ui.ConcluirEtapa();
     services::ReiniciarSequencia(

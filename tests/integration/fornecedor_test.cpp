@@ -100,6 +100,34 @@ TEST_F(FornecedorTest, ACodeAlreadyInTheTargetEndsTheStepWithTheDatabasesMessage
   EXPECT_FALSE(amb_->destino().ServerTransactionFailed());
 }
 
+// Supplier 9 is refused when the suppliers held before supplier 12's new
+// city are sent, ahead of creating it: the step ends there, as when each
+// supplier is committed at once, and the city is never created. A contact
+// the cleaning leaves longer than its column is cut to it.
+TEST_F(FornecedorTest, ARefusalMetBeforeANewCityLeavesItUncreated) {
+  amb_ = std::make_unique<testenv::AmbienteRotina>(kTabela + R"(
+INSERT INTO T_FORNECEDOR (CD_FORNECEDOR, RS_FORNECEDOR, NM_CONTATO)
+  VALUES (7, 'Primeiro', 'Contato');
+INSERT INTO T_FORNECEDOR (CD_FORNECEDOR, RS_FORNECEDOR) VALUES (9, 'Repetido');
+INSERT INTO T_FORNECEDOR (CD_FORNECEDOR, RS_FORNECEDOR, NM_CIDADE) VALUES (12, 'Depois', 'Nova');
+)");
+  amb_->target().Exec(
+      "INSERT INTO fornecedor (codigofornecedor, nomefornecedor) VALUES (9, 'Já existe');"
+      "CREATE OR REPLACE FUNCTION data.somente_caracteres_normais(texto text, modo integer) "
+      "RETURNS text "
+      "LANGUAGE sql AS $$ SELECT CASE WHEN texto = 'Contato' THEN repeat('c', 60) ELSE texto "
+      "END $$;");
+  migrations::MigrarFornecedor(amb_->ctx());
+  ASSERT_EQ(amb_->ui().mensagens.size(), 1u);
+  const std::string& m = amb_->ui().mensagens[0];
+  EXPECT_EQ(m.rfind("ERRO AO MIGRAR FORNECEDOR: ", 0), 0u) << m;
+  EXPECT_NE(m.find("pk_fornecedor"), std::string::npos) << m;
+  EXPECT_EQ(amb_->Scalar("select string_agg(codigofornecedor || ':' || contatofornecedor, ',' "
+                         "order by codigofornecedor) from fornecedor where codigofornecedor = 7"),
+            "7:" + std::string(50, 'c'));
+  EXPECT_EQ(amb_->Scalar("select count(*) from cidade"), "0");
+}
+
 TEST_F(FornecedorTest, AnEmptySourceLogsZerosRestartsNothingAndIsMarked) {
   amb_ = std::make_unique<testenv::AmbienteRotina>(kTabela);
   migrations::MigrarFornecedor(amb_->ctx());

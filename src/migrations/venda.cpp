@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
@@ -149,14 +150,15 @@ class MigracaoVenda {
     ctx_.ui.IniciarEtapa("Importar Vendas", std::to_string(total));
     LinhaPendente venda(destino_, fila, pg::us_Venda);
     FormulasVenda formulas_venda(destino_, fila, buscas, formulas, itens);
-    // Sent grouped, parents first, each kind in multi-row inserts; a
-    // refused block is replayed row by row in the order written. Each block
-    // goes while the next is read.
+    // Sent grouped, parents first, each kind in one COPY (or multi-row
+    // inserts); a refused block is replayed row by row in the order
+    // written. Each block goes while the next is read.
     std::vector<const db::Statement*> ordem = buscas.Insercoes();
     ordem.push_back(venda.insercao());
     for (const db::Statement* s : formulas_venda.Insercoes()) ordem.push_back(s);
     EnvioEmParalelo envio(destino_, std::move(ordem), [&] { formulas_venda.CompletarEtiquetas(); });
     buscas.AntesDePerguntar([&] { envio.Aguardar(); });
+    antes_de_perguntar_ = [&] { envio.Aguardar(); };
     const auto enviar = [&] { envio.EnviarAqui(fila); };
 
     std::int64_t gravados = 0;
@@ -185,6 +187,7 @@ class MigracaoVenda {
           });
         },
         enviar);
+    antes_de_perguntar_ = nullptr;
     ctx_.registro_lido.clear();
     enviar();
     {
@@ -249,6 +252,8 @@ class MigracaoVenda {
   // GarantirTaxaEntrega: the delivery fee 1, created when missing.
   void GarantirTaxaEntrega() {
     if (taxa_garantida_) return;
+    // The connection may be busy sending an earlier block.
+    if (antes_de_perguntar_) antes_de_perguntar_();
     db::Query q(destino_, pg::kTaxaEntrega);
     q.SetParam("codigo", "1");
     q.Open();
@@ -289,6 +294,7 @@ class MigracaoVenda {
   db::PgConnection& destino_;
   db::Query commit_;
   bool taxa_garantida_ = false;
+  std::function<void()> antes_de_perguntar_;  // during the record loop
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ Dataset::Dataset(PgConnection& connection, std::string select_sql, UpdateSql upd
 
 void Dataset::Open() {
   query_.Open();
-  LoadWidths();
+  widths_ = TextWidths(query_.columns());
   state_ = State::kBrowse;
 }
 
@@ -25,15 +25,23 @@ void Dataset::Close() {
   state_ = State::kBrowse;
 }
 
-void Dataset::LoadWidths() {
-  widths_.clear();
-  for (const auto& c : query_.columns()) {
-    if (c.width) widths_[c.name] = *c.width;
+NameMap<std::size_t> TextWidths(const std::vector<Column>& columns) {
+  NameMap<std::size_t> widths;
+  for (const auto& c : columns) {
+    if (c.width) widths[c.name] = *c.width;
   }
+  return widths;
+}
+
+Value CutToWidth(Value v, std::size_t width) {
+  if (const auto* s = std::get_if<std::string>(&v.storage()); s && Utf8Length(*s) > width) {
+    return Value(Utf8Left(*s, width));
+  }
+  return v;
 }
 
 void Dataset::SetFieldWidth(std::string_view field, std::size_t width) {
-  set_widths_[UpperAscii(field)] = width;
+  set_widths_[std::string(field)] = width;
 }
 
 void Dataset::Append() {
@@ -62,16 +70,11 @@ void Dataset::Cancel() {
 }
 
 Value Dataset::Cut(std::string_view field, Value v) const {
-  const std::string name = UpperAscii(field);
-  if (const auto* s = std::get_if<std::string>(&v.storage())) {
-    std::optional<std::size_t> width;
-    if (auto it = set_widths_.find(name); it != set_widths_.end()) {
-      width = it->second;
-    } else if (auto jt = widths_.find(name); jt != widths_.end()) {
-      width = jt->second;
-    }
-    if (width && Utf8Length(*s) > *width) return Value(Utf8Left(*s, *width));
+  if (auto it = set_widths_.find(field); it != set_widths_.end()) {
+    return CutToWidth(std::move(v), it->second);
   }
+  if (auto it = widths_.find(field); it != widths_.end())
+    return CutToWidth(std::move(v), it->second);
   return v;
 }
 

@@ -10,11 +10,17 @@
 #include <vector>
 
 #include "db/error.h"
+#include "db/named_params.h"
 #include "db/pending_writes.h"
 #include "db/pg_connection.h"
 #include "db/query.h"
 
 namespace db {
+
+// The declared widths of a result's text columns, by name.
+NameMap<std::size_t> TextWidths(const std::vector<Column>& columns);
+// `v` as a text field of `width` characters holds it: a longer text is cut.
+Value CutToWidth(Value v, std::size_t width);
 
 struct UpdateSql {
   std::string insert_sql;
@@ -64,7 +70,6 @@ class Dataset {
  private:
   enum class State { kBrowse, kInsert, kEdit };
   std::vector<Value> Bind(const Statement& st) const;
-  void LoadWidths();
 
   PgConnection& connection_;
   Query query_;
@@ -72,8 +77,8 @@ class Dataset {
   bool cached_;
   std::unique_ptr<Statement> insert_;
   std::unique_ptr<Statement> modify_;
-  std::unordered_map<std::string, std::size_t> widths_;      // from the columns
-  std::unordered_map<std::string, std::size_t> set_widths_;  // set by the caller
+  NameMap<std::size_t> widths_;      // from the columns
+  NameMap<std::size_t> set_widths_;  // set by the caller
   std::unordered_map<std::string, Value> current_;
   std::unordered_map<std::string, Value> old_;
   State state_ = State::kBrowse;

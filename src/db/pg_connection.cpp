@@ -124,10 +124,6 @@ struct BoundParams {
   }
 };
 
-}  // namespace
-
-namespace {
-
 // `text` in COPY's text format: backslash, tab and line breaks escaped; a
 // NUL, which no text column holds, as "?". Runs without a character to
 // escape are copied whole.

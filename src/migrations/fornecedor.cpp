@@ -1,11 +1,11 @@
 #include "migrations/fornecedor.h"
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "datamodules/base_origem.h"
 #include "datamodules/lumivar_pg.h"
+#include "db/dataset.h"
 #include "db/encoding.h"
 #include "db/named_params.h"
 #include "db/query.h"
@@ -52,13 +52,12 @@ constexpr std::size_t kFornecedoresPorEnvio = 1000;
 class Fornecedores {
  public:
   explicit Fornecedores(db::PgConnection& destino)
-      : linhas_(destino, pg::us_Fornecedor_Insert, InsercoesPendentes::Recusa::kInterrompe),
+      : destino_(destino),
+        linhas_(destino, pg::us_Fornecedor_Insert, InsercoesPendentes::Recusa::kInterrompe),
         limpeza_(destino, linhas_.linhas(), services::LimpezaAdiada::Modo::kNormalizarTexto) {
     db::Query colunas(destino, pg::qu_Fornecedor);
     colunas.Open();
-    for (const auto& c : colunas.columns()) {
-      if (c.width) larguras_.emplace(c.name, *c.width);
-    }
+    larguras_ = db::TextWidths(colunas.columns());
   }
 
   void Nova(std::int64_t codigo) {
@@ -66,8 +65,7 @@ class Fornecedores {
     linhas_.Definir("CODIGOFORNECEDOR", codigo);
   }
   void Definir(const char* campo, db::Value valor) {
-    if (const auto* s = std::get_if<std::string>(&valor.storage())) valor = Cortado(campo, *s);
-    linhas_.Definir(campo, std::move(valor));
+    linhas_.Definir(campo, Cortado(campo, std::move(valor)));
   }
   // The text as NormalizarTexto(destino, texto, 0) returns it, filled in
   // before the row is sent.
@@ -83,27 +81,29 @@ class Fornecedores {
     limpeza_.Completar();
     linhas_.Aplicar();
   }
-
- private:
-  std::string Cortado(const char* campo, const std::string& texto) const {
-    const auto it = larguras_.find(campo);
-    if (it == larguras_.end() || db::Utf8Length(texto) <= it->second) return texto;
-    return db::Utf8Left(texto, it->second);
+  // A commit point: the held suppliers sent and committed.
+  void EnviarEConfirmar() {
+    Enviar();
+    services::Confirmar(destino_);
   }
 
+ private:
+  db::Value Cortado(const char* campo, db::Value valor) const {
+    const auto it = larguras_.find(campo);
+    return it == larguras_.end() ? valor : db::CutToWidth(std::move(valor), it->second);
+  }
+
+  db::PgConnection& destino_;
   InsercoesPendentes linhas_;
   services::LimpezaAdiada limpeza_;
   db::NameMap<std::size_t> larguras_;
 };
 
-void PreencherFornecedor(db::PgConnection& destino, const db::Query& src, Fornecedores& forn,
-                         services::BuscasDestino& buscas, Contadores& contadores) {
+void PreencherFornecedor(const db::Query& src, Fornecedores& forn, services::BuscasDestino& buscas,
+                         Contadores& contadores) {
   // A new neighbourhood or city is created and committed at once: the
   // suppliers held before this one are sent and committed first.
-  const auto antes_de_criar = [&] {
-    forn.Enviar();
-    services::Confirmar(destino);
-  };
+  const auto antes_de_criar = [&forn] { forn.EnviarEConfirmar(); };
   db::Value bairro;
   if (!src.Field("BAIRRO").IsNull()) {
     bairro = buscas.BuscarOuCriarBairro(services::Aparar(Texto(src, "BAIRRO", 30)),
@@ -162,12 +162,9 @@ void MigrarFornecedor(run::ContextoExecucao& ctx) {
         [&] {
           for (; !src.Eof(); src.Next()) {
             ctx.ui.ProcessarEventos();
-            PreencherFornecedor(destino, src, forn, buscas, contadores);
+            PreencherFornecedor(src, forn, buscas, contadores);
             ctx.ui.AtualizarRegistro(++gravados);
-            if (forn.pendentes() >= kFornecedoresPorEnvio) {
-              forn.Enviar();
-              services::Confirmar(destino);
-            }
+            if (forn.pendentes() >= kFornecedoresPorEnvio) forn.EnviarEConfirmar();
           }
           forn.Enviar();
         },

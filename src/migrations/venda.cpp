@@ -157,8 +157,10 @@ class MigracaoVenda {
     ordem.push_back(venda.insercao());
     for (const db::Statement* s : formulas_venda.Insercoes()) ordem.push_back(s);
     EnvioEmParalelo envio(destino_, std::move(ordem), [&] { formulas_venda.CompletarEtiquetas(); });
-    buscas.AntesDePerguntar([&] { envio.Aguardar(); });
+    // Every question to the target during the loop waits for the block in
+    // flight first.
     antes_de_perguntar_ = [&] { envio.Aguardar(); };
+    buscas.AntesDePerguntar(antes_de_perguntar_);
     const auto enviar = [&] { envio.EnviarAqui(fila); };
 
     std::int64_t gravados = 0;

@@ -45,6 +45,8 @@ Argumentos LerArgumentos(const std::vector<std::string>& args) {
         a.opcoes.push_back(canon);
       }
       if (a.opcoes.empty()) throw std::invalid_argument("--run sem nenhuma opção");
+    } else if (arg == "--continuar") {
+      a.executar = a.continuar = true;
     } else if (arg == "--config") {
       a.config = valor(i);
     } else if (arg == "--set") {
@@ -66,6 +68,10 @@ Argumentos LerArgumentos(const std::vector<std::string>& args) {
     } else {
       throw std::invalid_argument("argumento desconhecido: " + arg);
     }
+  }
+  if (a.continuar && (!a.opcoes.empty() || !a.definicoes.empty())) {
+    throw std::invalid_argument(
+        "--continuar usa as opções e os parâmetros registrados; não aceita --run nem --set");
   }
   return a;
 }

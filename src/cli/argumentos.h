@@ -9,6 +9,7 @@ namespace cli {
 
 inline constexpr const char* kAjuda =
     R"(Uso: projetoimp --run NOMES [--config CAMINHO] [--set NOME=TEXTO]... [--answer yes|no] [--input TEXTO]...
+     projetoimp --continuar [--config CAMINHO] [--answer yes|no] [--input TEXTO]...
      projetoimp [--config CAMINHO]        (abre a janela principal)
 
   --run NOMES         nomes das caixas de opção da janela principal, separados por vírgula
@@ -21,19 +22,25 @@ inline constexpr const char* kAjuda =
   --answer yes|no     resposta às perguntas Sim/Não (padrão: no); a pergunta sobre abrir o
                       log é sempre respondida não
   --input TEXTO       respostas às caixas de entrada, na ordem; sem resposta, a rotina falha
+  --continuar         continua a última execução interrompida nesta base de destino (morta,
+                      conexão perdida, sinal): executa só as etapas que não terminaram, com as
+                      opções, parâmetros e respostas registrados no início dela
   --help              esta ajuda
 
 Depois: prepara a base de destino e executa a migração, como o botão de início.
+Uma execução interrompida que --run encontra não será mais continuada (avisa-se).
 Mensagens e progresso vão para a saída de erro.
 SIGINT, SIGTERM e SIGHUP interrompem a execução: a etapa em andamento é desfeita.
 Código de saída: 0 sem erro; 1 quando uma etapa registrou "Erro ao executar", a execução
-terminou em erro ou foi interrompida; 2 uso incorreto ou configuração inválida; 3 conexão
-não aberta ou outra execução em andamento na mesma base de destino.
+terminou em erro ou foi interrompida; 2 uso incorreto, configuração inválida ou, com
+--continuar, nenhuma execução interrompida; 3 conexão não aberta ou outra execução em
+andamento na mesma base de destino.
 )";
 
 struct Argumentos {
   bool ajuda = false;
-  bool executar = false;            // --run given
+  bool executar = false;            // --run or --continuar given
+  bool continuar = false;           // --continuar given
   std::vector<std::string> opcoes;  // in the order given
   std::optional<std::string> config;
   std::vector<std::pair<std::string, std::string>> definicoes;  // --set

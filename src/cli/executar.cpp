@@ -75,9 +75,12 @@ int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal) {
     }
     run::ControleMigracao controle(destino, ui);
     run::ContextoExecucao ctx{origem, destino, ui, log, controle, parametros, {}};
-    const run::ResultadoExecucao r = run::IniciarMigracao(ctx);
+    const run::ResultadoExecucao r =
+        run::IniciarMigracao(ctx, run::TabelaEtapas(),
+                             a.continuar ? run::ModoInicio::kContinuar : run::ModoInicio::kNova);
     destino.Disconnect();
     if (r.outra_execucao) return kSaidaConexao;
+    if (r.nada_a_continuar) return kSaidaUso;
     return r.erro ? kSaidaErro : kSaidaOk;
   } catch (const std::exception& e) {
     ui.Mensagem(e.what());

@@ -458,6 +458,13 @@ void FbConnection::Connect(const FbSettings& s) {
   }
 }
 
+bool FbConnection::Alive() const {
+  if (!connected()) return false;
+  Status st;
+  impl_->att->ping(st.get());
+  return !st.Failed();
+}
+
 std::unique_ptr<FbConnection> FbConnection::ConnectAgain() const {
   if (!connected()) throw Error("the source database is not connected");
   auto other = std::make_unique<FbConnection>();

@@ -34,6 +34,9 @@ class FbConnection final : public Connection {
   void Connect(const FbSettings& settings);
   void Disconnect();
   bool connected() const override;
+  // Whether the server still answers this attachment: false once it was
+  // lost (a server stopped or killed, the attachment shut down).
+  bool Alive() const;
   // Another attachment to the same database, with the settings of the last
   // Connect (its own transaction, read only as this one's): a second
   // reading can then run while this one does.

@@ -321,6 +321,7 @@ void PgConnection::Connect(const PgSettings& s) {
   PQsetNoticeProcessor(
       c, [](void*, const char*) {}, nullptr);
   conn_ = c;
+  settings_ = s;
   depth_ = 0;
   unit_ = unit_in_tx_ = point_pending_ = false;
   cache_.clear();
@@ -353,6 +354,22 @@ void PgConnection::ConfigureSession() {
     PQclear(prepared);
   }
   cancel_.store(PQgetCancel(conn_));
+}
+
+bool PgConnection::Alive() {
+  if (conn_ == nullptr) return false;
+  if (PQstatus(conn_) != CONNECTION_OK) return false;
+  ++round_trips_;
+  PGresult* res = PQexec(conn_, "");
+  PQclear(res);
+  return PQstatus(conn_) == CONNECTION_OK;
+}
+
+std::unique_ptr<PgConnection> PgConnection::ConnectAgain() const {
+  if (conn_ == nullptr) throw Error("the target database is not connected");
+  auto other = std::make_unique<PgConnection>();
+  other->Connect(settings_);
+  return other;
 }
 
 bool PgConnection::CancelFromSignal() const {
@@ -586,13 +603,14 @@ void PgConnection::BeginWorkUnit() {
   point_pending_ = false;
 }
 
-void PgConnection::CommitWorkUnit(bool up_to_last_point) {
+void PgConnection::CommitWorkUnit(bool up_to_last_point, const std::string& closing_sql) {
   if (!unit_) return;
   const bool failed = PQtransactionStatus(conn_) == PQTRANS_INERROR;
   try {
     if (failed || (up_to_last_point && !point_pending_)) {
       PQclear(ExecOnServer(kPointRollback, kPointRollback));
     }
+    if (!closing_sql.empty()) PQclear(ExecOnServer(closing_sql, closing_sql));
     PGresult* res = ExecOnServer("COMMIT", "COMMIT");
     const std::string tag = PQcmdStatus(res);
     PQclear(res);

@@ -43,6 +43,13 @@ class PgConnection final : public Connection {
   // committed first.
   void Disconnect();
   bool connected() const override { return conn_ != nullptr; }
+  // Whether the server still answers: false once the connection broke (a
+  // server stopped, a session terminated). One round trip.
+  bool Alive();
+  // Another session to the same database with the settings of the last
+  // Connect: its statements are kept or undone on their own, whatever this
+  // session's transaction does.
+  std::unique_ptr<PgConnection> ConnectAgain() const;
 
   std::unique_ptr<Statement> Prepare(std::string_view sql) override;
   // Runs a text without parameters (it may hold several statements).
@@ -68,7 +75,9 @@ class PgConnection final : public Connection {
   void BeginWorkUnit();
   // Ends the unit durably: all of it, or (`up_to_last_point`) only what its
   // last commit point holds, as a failure handled at that point leaves it.
-  void CommitWorkUnit(bool up_to_last_point);
+  // `closing_sql` (no parameters), when given, runs right before the commit
+  // and becomes durable with it, or not at all.
+  void CommitWorkUnit(bool up_to_last_point, const std::string& closing_sql = {});
   // Ends the unit leaving nothing of it.
   void AbandonWorkUnit();
   bool in_work_unit() const { return unit_; }
@@ -181,6 +190,7 @@ class PgConnection final : public Connection {
   static bool ReadsOnly(std::string_view sql);
 
   PGconn* conn_ = nullptr;
+  PgSettings settings_;
   std::atomic<PGcancel*> cancel_{nullptr};
   bool unit_ = false;
   bool unit_in_tx_ = false;     // the program's model has a transaction open

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "run/log_migracao.h"
+#include "services/conexao_perdida.h"
 #include "services/interrupcao.h"
 
 namespace migrations {
@@ -18,6 +19,17 @@ std::string RegistroLido(const std::string& registro) {
          " (a falha está nele ou no registro seguinte)";
 }
 
+// A failure with a connection that no longer answers is a lost connection,
+// whatever the statement that met it said.
+void VerificarConexoes(run::ContextoExecucao& ctx, const std::string& texto) {
+  if (ctx.destino.connected() && !ctx.destino.Alive()) {
+    throw services::ConexaoPerdida("destino", texto);
+  }
+  if (ctx.origem.connected() && !ctx.origem.Alive()) {
+    throw services::ConexaoPerdida("origem", texto);
+  }
+}
+
 }  // namespace
 
 void ExecutarRotina(run::ContextoExecucao& ctx, const TratamentoErro& erro,
@@ -28,32 +40,52 @@ void ExecutarRotina(run::ContextoExecucao& ctx, const TratamentoErro& erro,
   const std::size_t linhas_antes = ctx.log.linhas().size();
   ctx.registro_lido.clear();
   destino.BeginWorkUnit();
+  // Whatever stops the run abandons the unit whole, logs the routine's
+  // error line and travels on to the driver.
+  auto abandonar = [&] {
+    destino.AbandonWorkUnit();
+    ctx.unidade.abandonada = true;
+    ctx.log.DescartarDesde(linhas_antes);
+    ctx.log.RegistrarLog(erro.nome_log, kErroRotina);
+  };
   try {
     corpo(iniciou);
     concluida = true;
     services::VerificarInterrupcao();
-    destino.CommitWorkUnit(false);
+    destino.CommitWorkUnit(false, ctx.unidade.fecho);
+    ctx.unidade.concluida = true;
     return;
+  } catch (const services::ConexaoPerdida&) {
+    ctx.ui.FecharAviso();
+    abandonar();
+    throw;
   } catch (const std::exception& e) {
     ctx.ui.FecharAviso();
     if (services::Interrompido()) {
-      destino.AbandonWorkUnit();
-      ctx.log.DescartarDesde(linhas_antes);
-      ctx.log.RegistrarLog(erro.nome_log, kErroRotina);
+      abandonar();
       throw services::ExecucaoInterrompida(services::TextoInterrupcao());
     }
     std::string texto = e.what();
+    try {
+      VerificarConexoes(ctx, texto);
+    } catch (const services::ConexaoPerdida&) {
+      abandonar();
+      throw;
+    }
     if (concluida) {
       // The unit could not be made durable: nothing of the routine stays,
       // so nothing it logged as done may stay either.
       destino.AbandonWorkUnit();
+      ctx.unidade.abandonada = true;
       ctx.log.DescartarDesde(linhas_antes);
     } else {
       try {
         if (iniciou) destino.Rollback();
-        destino.CommitWorkUnit(true);
+        destino.CommitWorkUnit(true, ctx.unidade.fecho);
+        ctx.unidade.concluida = true;
       } catch (const std::exception& fim) {
         destino.AbandonWorkUnit();
+        ctx.unidade.abandonada = true;
         texto += std::string("\n") + fim.what();
       }
     }

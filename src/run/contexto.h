@@ -26,6 +26,14 @@ struct ContextoExecucao {
   // The last source record a routine read ("Produto 15"), named when the
   // routine fails; each routine's frame starts it empty.
   std::string registro_lido = {};
+  // How the routine in progress ended its unit of work: `fecho` (set by the
+  // driver) runs inside the unit right before it commits, so the journal
+  // records the routine's end exactly when what it wrote is durable.
+  struct FimUnidade {
+    std::string fecho;
+    bool concluida = false;   // committed, `fecho` with it
+    bool abandonada = false;  // nothing of it stays
+  } unidade = {};
 };
 
 using Rotina = void (*)(ContextoExecucao&);

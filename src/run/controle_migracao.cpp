@@ -160,18 +160,23 @@ constexpr std::array<const char*, 3> kSequenciasGrupo{"PROXIMA_FORMULAPADRAO", "
 constexpr std::array<const char*, 5> kTabelasProduto{"ITEMFORMULAPADRAO", "FORMULAPADRAO",
                                                      "EXCIPIENTE", "SINONIMO", "PRODUTO"};
 constexpr std::array<const char*, 2> kSequenciasProduto{"PROXIMA_FORMULAPADRAO", "PROXIMO_PRODUTO"};
-constexpr std::array<const char*, 5> kTabelasMedico{
-    "itemFormulaVenda", "formulavenda", "especialidadeMedico", "especialidade", "MEDICO"};
+// A sale formula's packaging rows go with its items (EMBALAGEMFORMULA has
+// no foreign key to hold them back): removing the formulas without them
+// leaves rows a new run collides with.
+constexpr std::array<const char*, 6> kTabelasMedico{"itemFormulaVenda", "EMBALAGEMFORMULA",
+                                                    "formulavenda",     "especialidadeMedico",
+                                                    "especialidade",    "MEDICO"};
 constexpr std::array<const char*, 1> kSequenciasMedico{"PROXIMO_MEDICO"};
-constexpr std::array<const char*, 6> kTabelasCliente{
-    "itemFormulaVenda", "formulavenda", "venda", "paciente", "CLIENTE_ENDERECO_ENTREGA", "CLIENTE"};
+constexpr std::array<const char*, 7> kTabelasCliente{
+    "itemFormulaVenda", "EMBALAGEMFORMULA",         "formulavenda", "venda",
+    "paciente",         "CLIENTE_ENDERECO_ENTREGA", "CLIENTE"};
 constexpr std::array<const char*, 2> kSequenciasCliente{"PROXIMA_VENDA", "PROXIMO_CLIENTE"};
 constexpr std::array<const char*, 2> kTabelasFormula{"ITEMFORMULAPADRAO", "FORMULAPADRAO"};
 constexpr std::array<const char*, 1> kSequenciasFormula{"PROXIMA_FORMULAPADRAO"};
 constexpr std::array<const char*, 1> kTabelasLote{"LOTE"};
 constexpr std::array<const char*, 1> kSequenciasLote{"PROXIMO_LOTE"};
-constexpr std::array<const char*, 4> kTabelasVenda{"itemFormulaVenda", "formulavenda", "venda",
-                                                   "POSOLOGIA"};
+constexpr std::array<const char*, 5> kTabelasVenda{"itemFormulaVenda", "EMBALAGEMFORMULA",
+                                                   "formulavenda", "venda", "POSOLOGIA"};
 constexpr std::array<const char*, 2> kSequenciasVenda{"PROXIMO_POSOLOGIA", "PROXIMA_VENDA"};
 constexpr std::array<const char*, 3> kTabelasFornecedor{"LOTE", "FORNECEDORPRODUTO", "FORNECEDOR"};
 constexpr std::array<const char*, 2> kSequenciasFornecedor{"PROXIMO_LOTE", "PROXIMO_FORNECEDOR"};

@@ -1,11 +1,14 @@
 #include "run/driver.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "db/query.h"
 #include "run/controle_migracao.h"
+#include "run/diario_execucao.h"
 #include "run/interacao_vigiada.h"
 #include "run/log_migracao.h"
+#include "services/conexao_perdida.h"
 #include "services/interrupcao.h"
 
 namespace run {
@@ -120,7 +123,44 @@ void DesmarcarOpcoes(ParametrosExecucao& p) {
   for (const char* c : kDesmarcadas) p.Marcar(c, false);
 }
 
-ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etapa>& etapas) {
+namespace {
+
+// One routine of a step, with the journal around it when there is one. An
+// error that escapes the routine (work it does before its own handler) is
+// that step's error: it is logged and shown, and the run goes on; a stop
+// (signal, lost connection) ends the run with the routine undone.
+void ExecutarRotinaEtapa(ContextoExecucao& ctx, const Etapa& e, const RotinaEtapa& rotina,
+                         int etapa, int indice, DiarioExecucao* diario) {
+  ctx.unidade = {};
+  if (diario != nullptr) {
+    diario->IniciarRotina(etapa, indice);
+    ctx.unidade.fecho = diario->TextoConclusao(etapa, indice);
+  }
+  try {
+    rotina.funcao(ctx);
+  } catch (const services::ExecucaoInterrompida&) {
+    if (diario != nullptr) diario->RestaurarSequencias();
+    throw;
+  } catch (const services::ConexaoPerdida&) {
+    if (diario != nullptr) diario->RestaurarSequencias();
+    throw;
+  } catch (const std::exception& ex) {
+    if (services::Interrompido()) throw;
+    // What the escaped error left open on the target is closed before the
+    // next step: kept, or undone when the server refused it.
+    ctx.destino.EndAll();
+    ctx.log.RegistrarLog(e.funcionalidade, kErroRotina);
+    ctx.ui.Mensagem(ex.what());
+  }
+  if (diario == nullptr) return;
+  if (ctx.unidade.abandonada) diario->RestaurarSequencias();
+  if (!ctx.unidade.concluida) diario->MarcarConcluida(etapa, indice);
+}
+
+}  // namespace
+
+ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etapa>& etapas,
+                                   DiarioExecucao* diario, const ExecucaoRegistrada* retomada) {
   ResultadoExecucao r;
   if (!AlgumaOpcaoMarcada(ctx.parametros)) {
     ctx.ui.Mensagem(kMsgSemOpcao);
@@ -129,27 +169,49 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
   r.executou = true;
   ctx.ui.IniciarEtapa("Carregando...", "0");
   ctx.ui.ExibirProgresso();
-  ctx.log.IniciarLog();
+  ctx.log.IniciarLog(retomada != nullptr ? std::string(kContinuacaoLog) + retomada->inicio + ")"
+                                         : std::string());
   const std::size_t inicio = ctx.log.linhas().size();
   const bool valida = ctx.parametros.Marcado(kValidaDependencia);
   try {
-    for (const auto& e : etapas) {
+    for (std::size_t i = 0; i < etapas.size(); ++i) {
+      const Etapa& e = etapas[i];
+      const auto etapa = static_cast<int>(i);
       services::VerificarInterrupcao();
       if (!ctx.parametros.Marcado(e.caixa)) continue;
-      if (!ctx.controle.ValidarImportacao(e.codigo, e.funcionalidade, valida)) continue;
-      for (const auto& rotina : e.rotinas) rotina.funcao(ctx);
+      std::optional<bool> decisao;
+      if (retomada != nullptr) {
+        if (auto d = retomada->decisoes.find(etapa); d != retomada->decisoes.end()) {
+          decisao = d->second;
+        }
+      }
+      if (!decisao) {
+        decisao = ctx.controle.ValidarImportacao(e.codigo, e.funcionalidade, valida);
+        if (diario != nullptr) diario->RegistrarDecisao(etapa, *decisao);
+      }
+      if (!*decisao) continue;
+      for (std::size_t j = 0; j < e.rotinas.size(); ++j) {
+        const auto indice = static_cast<int>(j);
+        if (retomada != nullptr && retomada->Concluida(etapa, indice)) continue;
+        ExecutarRotinaEtapa(ctx, e, e.rotinas[j], etapa, indice, diario);
+      }
     }
   } catch (const std::exception& ex) {
     r.erro = true;
     r.interrompida = services::Interrompido();
     // Levels the failed step left open: its committed rows stay, a server
     // transaction it aborted is rolled back.
-    ctx.destino.EndAll();
+    try {
+      ctx.destino.EndAll();
+    } catch (const std::exception&) {
+      // A lost connection has nothing left to close.
+    }
     ctx.log.FinalizarLog();
     ctx.ui.FecharProgresso();
     ctx.ui.Mensagem(r.interrompida ? services::TextoInterrupcao() : ex.what());
     return r;
   }
+  if (diario != nullptr) diario->Encerrar();
   r.erro = ErroRegistrado(ctx.log.linhas(), inicio);
   ctx.log.FinalizarLog();
   ctx.ui.FecharProgresso();
@@ -159,7 +221,8 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
   return r;
 }
 
-ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa>& etapas) {
+ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa>& etapas,
+                                  ModoInicio modo) {
   ResultadoExecucao r;
   const auto indisponiveis = OpcoesIndisponiveis(ctx.parametros, etapas);
   if (!indisponiveis.empty()) {
@@ -176,13 +239,44 @@ ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa
       r.erro = r.outra_execucao = true;
       return r;
     }
+    DiarioExecucao diario(ctx.destino);
+    diario.Preparar();
+    std::optional<ExecucaoRegistrada> retomada = diario.BuscarInterrompida(etapas);
+    if (modo == ModoInicio::kContinuar && !retomada) {
+      ctx.ui.Mensagem(kMsgNadaAContinuar);
+      r.erro = r.nada_a_continuar = true;
+      return r;
+    }
+    if (retomada && modo != ModoInicio::kContinuar) {
+      const std::string pergunta =
+          std::string(kMsgInterrompida) + retomada->funcionalidade + "'. Deseja continuá-la?";
+      if (modo == ModoInicio::kNova || !ctx.ui.Pergunta("Aviso", pergunta)) {
+        if (modo == ModoInicio::kNova) {
+          ctx.ui.Mensagem(std::string(kMsgInterrompida) + retomada->funcionalidade +
+                          "' e não será continuada.");
+        }
+        diario.Descartar(retomada->id);
+        retomada.reset();
+      }
+    }
+    // A continued run runs with what its start was given, not what the
+    // window shows now.
+    ParametrosExecucao parametros = retomada ? retomada->parametros : ctx.parametros;
     InteracaoVigiada vigiada(ctx.ui);
-    ContextoExecucao vigiado{ctx.origem,   ctx.destino,    vigiada,      ctx.log,
-                             ctx.controle, ctx.parametros, ctx.abrir_log};
+    ContextoExecucao vigiado{ctx.origem,   ctx.destino, vigiada,      ctx.log,
+                             ctx.controle, parametros,  ctx.abrir_log};
     services::VerificarInterrupcao();
     ctx.controle.PrepararBaseDestino();
     services::VerificarInterrupcao();
-    r = ExecutarMigracao(vigiado, etapas);
+    if (AlgumaOpcaoMarcada(parametros)) {
+      if (retomada) {
+        diario.Retomar(*retomada);
+      } else {
+        diario.Iniciar(parametros);
+      }
+    }
+    r = ExecutarMigracao(vigiado, etapas, &diario, retomada ? &*retomada : nullptr);
+    if (!retomada) ctx.parametros = parametros;
     ctx.destino.CommitAll();
   } catch (const std::exception& ex) {
     r.erro = true;

@@ -149,13 +149,14 @@ void LogMigracao::CarregarLog() {
   }
 }
 
-void LogMigracao::IniciarLog() {
+void LogMigracao::IniciarLog(const std::string& observacao) {
   CarregarLog();
   // Date and time are two clock reads, date first.
   const std::string data = DataAtual();
   const std::string hora = HoraAtual();
   linhas_.push_back(kAsteriscos);
   linhas_.push_back(kInicio + data + kHora + hora);
+  if (!observacao.empty()) linhas_.push_back(observacao);
   linhas_.emplace_back();
 }
 

@@ -38,7 +38,7 @@ class LogMigracao {
   // Replaces the lines in memory with the file's (CriarLog when it is missing).
   void CarregarLog();
   // Reloads the file, then appends the run header.
-  void IniciarLog();
+  void IniciarLog(const std::string& observacao = {});
   // Appends an entry; the message is kept as given, line breaks included.
   // Nothing is saved until FinalizarLog.
   void RegistrarLog(const std::string& funcionalidade, const std::string& mensagem);

@@ -28,6 +28,7 @@ const char* const kRemovendo = "ExibirAviso Removendo dados...";
 // so the lists below read in this order.
 const Textos kTabelas = {"cliente",
                          "cliente_endereco_entrega",
+                         "embalagemformula",
                          "especialidade",
                          "especialidademedico",
                          "excipiente",
@@ -49,7 +50,8 @@ const Textos kTabelas = {"cliente",
 
 // One row in each of kTabelas and every sequence of the target moved to 50.
 const char* const kDados =
-    "TRUNCATE cliente, cliente_endereco_entrega, especialidade, especialidademedico, excipiente,"
+    "TRUNCATE cliente, cliente_endereco_entrega, embalagemformula, especialidade,"
+    " especialidademedico, excipiente,"
     " formafarmaceutica, formulapadrao, formulavenda, fornecedor, fornecedorproduto, grupo,"
     " itemformulapadrao, itemformulavenda, lote, medico, paciente, posologia, produto, sinonimo,"
     " venda;"
@@ -76,6 +78,8 @@ const char* const kDados =
     "INSERT INTO venda (numerovenda) VALUES (1);"
     "INSERT INTO formulavenda (numerovenda, numeroformula) VALUES (1, 1);"
     "INSERT INTO itemformulavenda (numerovenda, numeroformula, sequenciaitemformulavenda)"
+    " VALUES (1, 1, 1);"
+    "INSERT INTO embalagemformula (numerovenda, numeroformula, sequenciaembalagemformula)"
     " VALUES (1, 1, 1);"
     "SELECT setval(format('data.%I', sequencename), 50) FROM pg_sequences"
     " WHERE schemaname = 'data';";
@@ -197,7 +201,8 @@ TEST_F(ControleMigracaoTest, PrimeiraPreparacaoAvisaUmaVezELimpaOsSeteTiposMenos
   EXPECT_EQ(ui_.mensagens, Textos{kAvisoLimpeza});
   EXPECT_TRUE(ui_.perguntas.empty());
   EXPECT_EQ(Vazias(),
-            "cliente,cliente_endereco_entrega,especialidade,especialidademedico,excipiente,"
+            "cliente,cliente_endereco_entrega,embalagemformula,especialidade,especialidademedico,"
+            "excipiente,"
             "formulapadrao,formulavenda,fornecedor,fornecedorproduto,itemformulapadrao,"
             "itemformulavenda,lote,medico,paciente,posologia,produto,sinonimo,venda");
   EXPECT_EQ(Reiniciadas(),
@@ -307,13 +312,18 @@ TEST_F(ControleMigracaoTest, LimparBaseDestinoRemoveOsDadosDoCodigo) {
        "proxima_formulapadrao,proximo_grupo,proximo_produto"},
       {3, "excipiente,formulapadrao,itemformulapadrao,produto,sinonimo",
        "proxima_formulapadrao,proximo_produto"},
-      {4, "especialidade,especialidademedico,formulavenda,itemformulavenda,medico",
+      {4,
+       "embalagemformula,especialidade,especialidademedico,formulavenda,itemformulavenda,"
+       "medico",
        "proximo_medico"},
-      {5, "cliente,cliente_endereco_entrega,formulavenda,itemformulavenda,paciente,venda",
+      {5,
+       "cliente,cliente_endereco_entrega,embalagemformula,formulavenda,itemformulavenda,"
+       "paciente,venda",
        "proxima_venda,proximo_cliente"},
       {6, "formulapadrao,itemformulapadrao", "proxima_formulapadrao"},
       {7, "lote", "proximo_lote"},
-      {11, "formulavenda,itemformulavenda,posologia,venda", "proxima_venda,proximo_posologia"},
+      {11, "embalagemformula,formulavenda,itemformulavenda,posologia,venda",
+       "proxima_venda,proximo_posologia"},
       {12, "fornecedor,fornecedorproduto,lote", "proximo_fornecedor,proximo_lote"},
       {8, "", ""},
       {21, "", ""},

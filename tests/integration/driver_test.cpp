@@ -7,9 +7,12 @@
 
 #include "db/error.h"
 #include "db/query.h"
+#include "migrations/rotina.h"
 #include "run/controle_migracao.h"
+#include "run/diario_execucao.h"
 #include "run/log_migracao.h"
 #include "run/opcoes.h"
+#include "services/conexao_perdida.h"
 #include "support/test_env.h"
 
 namespace {
@@ -42,6 +45,15 @@ void RotinaQueGrava(run::ContextoExecucao& ctx) {
   // Left open on purpose: levels nobody closes must not lose the row.
 }
 
+// Draws five product ids inside its unit, then loses the source.
+void RotinaQueSorteiaEPerdeAConexao(run::ContextoExecucao& ctx) {
+  g_ordem->push_back("sorteia");
+  migrations::ExecutarRotina(ctx, {"Migrar Sorteio", "ERRO\n"}, [&](bool&) {
+    ctx.destino.ExecuteDirect("select nextval('data.proximo_produto') from generate_series(1, 5)");
+    throw services::ConexaoPerdida("origem", "connection shutdown");
+  });
+}
+
 std::vector<run::Etapa> Tabela() {
   return {{"cb_Grupo", 2, "Importar Grupo", {{"A", RotinaA}}},
           {"cb_Fornecedor", 12, "Importar Fornecedor", {{"B", RotinaB}}},
@@ -49,7 +61,8 @@ std::vector<run::Etapa> Tabela() {
           {"cb_formafarmaceutica", 21, "Importar Forma Farmaceutica", {{"erro", RotinaComErro}}},
           {"cb_venda", 11, "Importar Venda", {{"escapa", RotinaQueEscapa}}},
           {"cb_LoteUso", 20, "Setar Lote em Uso", {{"grava", RotinaQueGrava}}},
-          {"cb_CustoVendaProduto", 22, "Acertar Custo/Venda Produto", {{"Ausente", nullptr}}}};
+          {"cb_CustoVendaProduto", 22, "Acertar Custo/Venda Produto", {{"Ausente", nullptr}}},
+          {"cb_Produto", 3, "Importar Produto", {{"sorteia", RotinaQueSorteiaEPerdeAConexao}}}};
 }
 
 std::string LerArquivo(const std::filesystem::path& p) {
@@ -152,19 +165,23 @@ TEST_F(DriverTest, AStepThatLoggedAnErrorMarksTheRunAsFailedAndTheRunGoesOn) {
   EXPECT_EQ(ui_.mensagens.back(), "Processo concluído");
 }
 
-TEST_F(DriverTest, AnErrorEscapingARoutineEndsTheRunCleanly) {
+TEST_F(DriverTest, AnErrorEscapingARoutineIsThatStepsErrorAndTheRunGoesOn) {
   parametros_.Marcar("cb_venda", true);
   parametros_.Marcar("cb_LoteUso", true);
   parametros_.Marcar("cb_Grupo", true);
   auto ctx = Contexto();
   const auto r = run::IniciarMigracao(ctx, Tabela());
   EXPECT_TRUE(r.erro);
-  EXPECT_EQ(ordem_, (std::vector<std::string>{"A", "escapa"}));  // later steps do not run
-  EXPECT_EQ(ui_.mensagens.back(), "falha ao abrir a consulta de origem");
+  EXPECT_EQ(ordem_, (std::vector<std::string>{"A", "escapa", "grava"}));
+  ASSERT_GE(ui_.mensagens.size(), 2U);
+  EXPECT_EQ(ui_.mensagens[ui_.mensagens.size() - 2], "falha ao abrir a consulta de origem");
+  EXPECT_EQ(ui_.mensagens.back(), "Processo concluído");
   EXPECT_FALSE(ui_.progresso_visivel);
   const std::string texto = LerArquivo(log_.arquivo());
-  EXPECT_NE(texto.find("Fim:    "), std::string::npos);  // footer written and saved
-  EXPECT_TRUE(parametros_.Marcado("cb_venda"));          // not a finished run
+  EXPECT_NE(texto.find("Funcionalidade: Importar Venda\r\nErro ao executar\r\n"), std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("Fim:    "), std::string::npos);
+  EXPECT_EQ(db_.Scalar("SELECT count(*) FROM teste"), "1");  // the step after it wrote
 }
 
 TEST_F(DriverTest, WritesOfARunAreDurableWhenItEndsEvenWithLevelsLeftOpen) {
@@ -210,6 +227,52 @@ TEST_F(DriverTest, AFailedOptionLookUpLeavesTheBoxTickedAndNoBrokenTransaction) 
   EXPECT_EQ(parametros_.Campo("edt_MP"), "8");
   EXPECT_EQ(parametros_.Campo("edt_EB"), "");
   EXPECT_EQ(destino_.depth(), 1);  // left for a later commit to close
+}
+
+}  // namespace
+
+namespace {
+
+std::string ProximoProduto(const testenv::TargetDb& db) {
+  return db.Scalar("select nextval('data.proximo_produto')");
+}
+
+// What a routine drew from the target's sequences before its unit was
+// abandoned is given back: at once when the run stops, at the next run's
+// start after a kill.
+TEST_F(DriverTest, SequencesDrawnByAnAbandonedRoutineAreGivenBack) {
+  {
+    auto ctx = Contexto();
+    run::IniciarMigracao(ctx, Tabela());  // prepares the target (first run)
+  }
+  db_.Exec("select setval('data.proximo_produto', 40)");
+  parametros_.Marcar("cb_Produto", true);
+  auto ctx = Contexto();
+  const auto r = run::IniciarMigracao(ctx, Tabela());
+  EXPECT_TRUE(r.erro);
+  EXPECT_EQ(ordem_, (std::vector<std::string>{"sorteia"}));
+  EXPECT_NE(ui_.mensagens.back().find("A conexão com a base de origem foi perdida"),
+            std::string::npos);
+  EXPECT_EQ(ProximoProduto(db_), "41");
+}
+
+TEST_F(DriverTest, AfterAKillTheNextRunGivesTheSequencesBack) {
+  for (const bool concluida : {false, true}) {
+    SCOPED_TRACE(concluida);
+    db_.Exec("select setval('data.proximo_produto', 40)");
+    {
+      run::DiarioExecucao morto(destino_);
+      morto.Preparar();
+      morto.Iniciar(parametros_);
+      morto.IniciarRotina(3, 0);
+      db_.Exec("select nextval('data.proximo_produto') from generate_series(1, 7)");
+      if (concluida) morto.MarcarConcluida(3, 0);
+    }  // killed here: nothing more of it reaches the target
+    run::DiarioExecucao seguinte(destino_);
+    seguinte.Preparar();
+    // An ended routine keeps what it drew.
+    EXPECT_EQ(ProximoProduto(db_), concluida ? "48" : "41");
+  }
 }
 
 }  // namespace

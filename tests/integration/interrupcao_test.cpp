@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -61,10 +62,11 @@ class Execucoes : public ::testing::Test {
 
   // Config.Ini in `dir` for `alvo`; the source through the embedded engine
   // or the Firebird server over TCP.
-  static void Configurar(const fs::path& dir, const testenv::TargetDb& alvo, bool tcp) {
+  static void Configurar(const fs::path& dir, const testenv::TargetDb& alvo, bool tcp,
+                         const fs::path& fonte = Fonte()) {
     services::IniFile ini;
     ini.Set("Origem", "Host", tcp ? testenv::RequireEnv("FB_HOST") : "embedded");
-    ini.Set("Origem", "Banco", Fonte().string());
+    ini.Set("Origem", "Banco", fonte.string());
     ini.Set("Origem", "Porta", tcp ? testenv::RequireEnv("FB_PORT") : "");
     ini.Set("Origem", "Usuario", "SYSDBA");
     ini.Set("Origem", "Senha", tcp ? testenv::RequireEnv("ISC_PASSWORD") : "");
@@ -137,6 +139,43 @@ class Execucoes : public ::testing::Test {
       r += alvo.Scalar(consulta) + "\n";
     }
     return r;
+  }
+
+  // Every table of the schema data but the run's own control and journal,
+  // and every sequence: count and md5 of the rows, the sequence's state.
+  static std::string Tabelas(const testenv::TargetDb& alvo) {
+    const std::string nomes = alvo.Scalar(
+        "select string_agg(tablename, ',' order by tablename) from pg_tables "
+        "where schemaname = 'data' and tablename not like 'controle%'");
+    std::string r;
+    std::stringstream lista(nomes);
+    for (std::string t; std::getline(lista, t, ',');) {
+      r += t + " " +
+           alvo.Scalar(
+               "select count(*) || ':' || coalesce(md5(string_agg(x::text, '|' order by "
+               "x::text)), '') from data." +
+               t + " x") +
+           "\n";
+    }
+    r += alvo.Scalar(
+        "select string_agg(sequencename || '=' || coalesce(last_value::text, '-'), ',' "
+        "order by sequencename) from pg_sequences where schemaname = 'data' "
+        "and sequencename not like 'controle%'");
+    return r;
+  }
+
+  // Waits until one of the program's statements waits for a lock.
+  static bool EsperandoBloqueio(const testenv::TargetDb& alvo, pid_t pid) {
+    for (int i = 0; i < 6000; ++i) {
+      if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
+      if (alvo.Scalar("select count(*) from pg_stat_activity where datname = '" + alvo.name() +
+                      "' and application_name = 'projetoimp' and wait_event_type = 'Lock'") !=
+          "0") {
+        return true;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
   }
 
   static testenv::TempDir* fonte_dir_;
@@ -341,6 +380,122 @@ TEST(LimpezaInicial, ARefusedCleanUpIsTriedAgainByTheNextRun) {
   EXPECT_EQ(alvo.Scalar("select count(*) from pg_tables where tablename like 'controlemigracao%'"),
             "2");
   EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kOpcoesAmostra =
+    "cb_Grupo,cb_Fornecedor,cb_Produto,cb_Medico,cb_Cliente,cb_Lote";
+
+// Killed between the customers and the patients of the step "Cliente"
+// (another session's lock holds the patients), the run is offered for
+// continuation; continuing it runs exactly what did not end, and the target
+// ends as one clean run leaves it, sequences included.
+TEST_F(Execucoes, AKilledRunContinuedEndsAsACleanRun) {
+  const fs::path amostra = testenv::RequireEnv("PROJETOIMP_SOURCE_FDB");
+  testenv::TempDir limpo_dir;
+  testenv::TargetDb limpo;
+  Configurar(limpo_dir.path(), limpo, false, amostra);
+  ASSERT_EQ(Esperar(Lancar(limpo_dir.path(), {"--run", "cb_formafarmaceutica"})), 0);
+  ASSERT_EQ(Esperar(Lancar(limpo_dir.path(), {"--run", kOpcoesAmostra})), 0)
+      << Ler(limpo_dir.path() / "stderr.txt");
+
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  Configurar(dir.path(), alvo, false, amostra);
+  ASSERT_EQ(Esperar(Lancar(dir.path(), {"--run", "cb_formafarmaceutica"})), 0);
+  alvo.Exec("alter database " + alvo.name() + " set lock_timeout = '60s'");
+  {
+    db::PgConnection bloqueio;
+    bloqueio.Connect(alvo.settings());
+    bloqueio.ExecuteDirect("begin; lock table data.paciente in access exclusive mode");
+    const pid_t pid = Lancar(dir.path(), {"--run", kOpcoesAmostra});
+    ASSERT_TRUE(EsperandoBloqueio(alvo, pid)) << Ler(dir.path() / "stderr.txt");
+    EXPECT_NE(alvo.Scalar("select count(*) from cliente"), "0");  // the customers ended
+    kill(pid, SIGKILL);
+    Esperar(pid);
+  }
+  const std::string antes = Ler(dir.path() / "InfoMigracao.log");
+
+  const pid_t pid = Lancar(dir.path(), {"--continuar"});
+  ASSERT_EQ(Esperar(pid), 0) << Ler(dir.path() / "stderr.txt");
+  EXPECT_EQ(Tabelas(alvo), Tabelas(limpo));
+  const std::string log = Ler(dir.path() / "InfoMigracao.log");
+  EXPECT_EQ(log.rfind(antes, 0), 0U);  // kept byte for byte
+  const std::string continuacao = log.substr(antes.size());
+  EXPECT_NE(continuacao.find(" interrompida (iniciada em "), std::string::npos)  // Windows-1252
+      << continuacao;
+  // Only the patients ran again; the steps that ended did not.
+  EXPECT_NE(continuacao.find("Funcionalidade: Migrar Pacientes"), std::string::npos) << continuacao;
+  EXPECT_EQ(continuacao.find("Funcionalidade: Migrar Clientes"), std::string::npos) << continuacao;
+  EXPECT_EQ(continuacao.find("Migrar Grupo"), std::string::npos) << continuacao;
+  EXPECT_NE(continuacao.find("Lotes Encontrados"), std::string::npos) << continuacao;
+
+  // Nothing is left to continue.
+  EXPECT_EQ(WEXITSTATUS(Esperar(Lancar(dir.path(), {"--continuar"}))), 2);
+  EXPECT_NE(Ler(dir.path() / "stderr.txt").find("Não há execução interrompida"), std::string::npos);
+}
+
+// A connection lost in the middle of a kind abandons the kind whole and
+// stops the run with a message naming the connection; continuing the run
+// once the connection is back finishes the job.
+TEST_F(Execucoes, ALostConnectionAbandonsTheKindAndTheRunIsContinued) {
+  struct Caso {
+    const char* base;
+    std::function<void(const testenv::TargetDb&)> cortar;
+  };
+  const Caso casos[] = {
+      {"origem",
+       [](const testenv::TargetDb&) {
+         testenv::TempDir d;
+         const fs::path script = d.path() / "cortar.sql";
+         std::ofstream(script) << "connect '" << testenv::RequireEnv("FB_HOST") << "/"
+                               << testenv::RequireEnv("FB_PORT") << ":" << Fonte().string()
+                               << "' user 'SYSDBA' password '"
+                               << testenv::RequireEnv("ISC_PASSWORD")
+                               << "';\ndelete from mon$attachments where mon$attachment_id <> "
+                                  "current_connection;\ncommit;\n";
+         const std::string cmd = "isql-fb -q -i '" + script.string() + "' > /dev/null 2>&1";
+         ASSERT_EQ(std::system(cmd.c_str()), 0);
+       }},
+      {"destino",
+       [](const testenv::TargetDb& alvo) {
+         alvo.Exec("select pg_terminate_backend(pid) from pg_stat_activity where datname = '" +
+                   alvo.name() +
+                   "' and application_name = 'projetoimp' and backend_xid is not null");
+       }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.base);
+    testenv::TempDir dir;
+    testenv::TargetDb alvo;
+    Configurar(dir.path(), alvo, true);
+    const pid_t pid = Lancar(dir.path(), {"--run", "cb_Grupo,cb_Fornecedor"});
+    ASSERT_TRUE(EscrevendoFornecedores(alvo, pid)) << Ler(dir.path() / "stderr.txt");
+    c.cortar(alvo);
+    const int status = Esperar(pid);
+    const std::string erro = Ler(dir.path() / "stderr.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << erro;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << erro;
+    EXPECT_NE(erro.find(std::string("A conexão com a base de ") + c.base + " foi perdida"),
+              std::string::npos)
+        << erro;
+    EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
+    const std::string log = Ler(dir.path() / "InfoMigracao.log");
+    EXPECT_NE(log.find("Funcionalidade: Migrar Fornecedor\r\nErro ao executar\r\n"),
+              std::string::npos)
+        << log;
+
+    ASSERT_EQ(Esperar(Lancar(dir.path(), {"--continuar"})), 0) << Ler(dir.path() / "stderr.txt");
+    EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), std::to_string(kFornecedores));
+    const std::string depois = Ler(dir.path() / "InfoMigracao.log");
+    const auto primeiro = depois.find("Funcionalidade: Migrar Grupo");
+    ASSERT_NE(primeiro, std::string::npos) << depois;
+    EXPECT_EQ(depois.find("Funcionalidade: Migrar Grupo", primeiro + 1), std::string::npos)
+        << depois;  // the groups ended before the cut and did not run again
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <functional>
 #include "run/log_migracao.h"
 
 #include <gtest/gtest.h>
@@ -322,10 +323,11 @@ TEST_F(LogMigracaoTest, FailedCreationLeavesNoFileAndNamesIt) {
 TEST_F(LogMigracaoTest, UnreadableLogRaisesNamingTheFile) {
   fs::create_directory(path_);  // exists, but reading it fails
   run::LogMigracao log(path_);
-  for (auto abrir : {&run::LogMigracao::CriarLog, &run::LogMigracao::CarregarLog,
-                     &run::LogMigracao::IniciarLog}) {
+  const std::function<void()> aberturas[] = {[&] { log.CriarLog(); }, [&] { log.CarregarLog(); },
+                                             [&] { log.IniciarLog(); }};
+  for (const auto& abrir : aberturas) {
     try {
-      (log.*abrir)();
+      abrir();
       ADD_FAILURE() << "reading a directory did not fail";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(path_.string()), std::string::npos) << e.what();

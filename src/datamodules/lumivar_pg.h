@@ -466,7 +466,7 @@ inline constexpr const char* kLotesParaUso =
     "select loteinterno, codigogrupo, codigoproduto, codigofilial,\n"
     "  (quantidadelote - quantidadecomprometidalote) > 0 as livre,\n"
     "  datavalidadelote, dataentradalote, loteemuso\n"
-    "from lote";
+    "from lote order by loteinterno";
 inline constexpr const char* qu_LoteInterno =
     "select l.loteinterno from lote l\n"
     "where l.codigogrupo = :par_codigogrupo and l.codigoproduto = :par_codigoproduto\n"
@@ -481,17 +481,21 @@ inline constexpr const char* qu_LoteInterno =
     "    select min(v.datavalidadelote) from lote v\n"
     "    where v.codigogrupo = l.codigogrupo and v.codigoproduto = l.codigoproduto\n"
     "    and (v.codigofilial = :codigofilial or :codigofilial = 0)\n"
-    "    and (v.quantidadelote - v.quantidadecomprometidalote) > 0))";
+    "    and (v.quantidadelote - v.quantidadecomprometidalote) > 0))\n"
+    "order by l.loteinterno";
 // The flags the choice changed, in one statement.
 inline constexpr const char* kGravarLoteEmUso =
     "update lote set loteemuso = f.emuso\n"
     "from unnest(:lotes::integer[], :emuso::integer[]) as f(loteinterno, emuso)\n"
     "where lote.loteinterno = f.loteinterno";
 
-// Batches in production orders.
+// Batches in production orders. Orders, items and every look-up that picks
+// one of several batches read in a fixed order, so the same data always
+// allocates the same batches (a restored copy of a target included).
 inline constexpr const char* kOrdensProducao =
     "select op.anoordemproducao, op.numeroordemproducao, op.codigofilial, "
-    "op.validadeordemproducao\n from  ordemproducao op  ";
+    "op.validadeordemproducao\n from  ordemproducao op  \n"
+    "order by op.anoordemproducao, op.numeroordemproducao";
 inline constexpr const char* qu_ManutencaoItemOrdemProducao =
     "select IO.*,\n"
     "  0 as NUMEROORDEMAUXILIAR,\n"
@@ -500,7 +504,8 @@ inline constexpr const char* qu_ManutencaoItemOrdemProducao =
     "from ITEMORDEMPRODUCAO IO\n"
     "left join LOTE LT on LT.LOTEINTERNO = IO.LOTEINTERNO\n"
     "where IO.ANOORDEMPRODUCAO = :VMI_PARANOORDEM\n"
-    "and IO.NUMEROORDEMPRODUCAO = :VMI_PARNUMEROORDEM";
+    "and IO.NUMEROORDEMPRODUCAO = :VMI_PARNUMEROORDEM\n"
+    "order by IO.CODIGOGRUPO, IO.CODIGOPRODUTO";
 inline constexpr const char* us_ManutencaoItemOrdemProducao_Modify =
     "update ITEMORDEMPRODUCAO set\n"
     "  LOTEINTERNO = :LOTEINTERNO,\n"
@@ -533,7 +538,8 @@ inline constexpr const char* qu_LoteEmUso =
     "and ((:VMS_PARMETODO = '          ' or :VMI_PARDINAMIZACAO = 0)\n"
     "     and METODOLOTE is null and DINAMIZACAOLOTE is null\n"
     "  or not (:VMS_PARMETODO = '          ' or :VMI_PARDINAMIZACAO = 0)\n"
-    "     and METODOLOTE = :VMS_PARMETODO and DINAMIZACAOLOTE = :VMI_PARDINAMIZACAO)";
+    "     and METODOLOTE = :VMS_PARMETODO and DINAMIZACAOLOTE = :VMI_PARDINAMIZACAO)\n"
+    "order by LOTEINTERNO";
 inline constexpr const char* qu_ProcuraLote =
     "select l.* from LOTE l\n"
     "where l.CODIGOGRUPO = :VMI_PARCODIGOGRUPO and l.CODIGOPRODUTO = :VMI_PARCODIGOPRODUTO\n"
@@ -548,7 +554,8 @@ inline constexpr const char* qu_ProcuraLote =
     "  and (m.CODIGOFILIAL = :VMI_PARCODIGOFILIAL or :VMI_PARCODIGOFILIAL = 0)\n"
     "  and (m.QUANTIDADELOTE - m.QUANTIDADECOMPROMETIDALOTE) >= :VMI_PARQUANTIDADE *\n"
     "      case when coalesce(m.FATORCORRECAOLOTE, 0) > 0 then m.FATORCORRECAOLOTE else 1 end\n"
-    "  and m.DATAVALIDADELOTE >= :VMD_PARDATAATUAL)";
+    "  and m.DATAVALIDADELOTE >= :VMD_PARDATAATUAL)\n"
+    "order by l.LOTEINTERNO";
 inline constexpr const char* kCriaIndiceLoteProduto =
     "create index if not exists projetoimp_lote_produto on lote (codigogrupo, codigoproduto)";
 inline constexpr const char* kApagaIndiceLoteProduto =

@@ -51,6 +51,13 @@ class Connection {
   // Prepares a text with `:NAME` parameters once, for many executions.
   virtual std::unique_ptr<Statement> Prepare(std::string_view sql) = 0;
   virtual bool connected() const = 0;
+  // A reading of `columns` (a select list) of the row at `position` (from
+  // 1) of the reading `sql`, in its order and with its parameters.
+  virtual std::string RowAtText(const std::string& sql, const std::string& columns,
+                                std::int64_t position) const {
+    return "SELECT " + columns + " FROM (" + sql + ") LINHA OFFSET " +
+           std::to_string(position - 1) + " LIMIT 1";
+  }
 };
 
 }  // namespace db

@@ -3,7 +3,9 @@
 namespace db {
 
 void Rethrow(const Error& e, const std::string& context) {
-  throw Error(context + ": " + e.what(), e.sqlstate(), e.statement());
+  Error wrapped(context + ": " + e.what(), e.sqlstate(), e.statement());
+  wrapped.set_failed_row(e.failed_row());
+  throw wrapped;
 }
 
 }  // namespace db

@@ -1,10 +1,22 @@
 #pragma once
 // Failures of the access layer. The database's own text is kept intact;
 // context (statement, routine, record key) is added as the error travels up.
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace db {
+
+// A row of a reading that could not be read (an expression of the query
+// failed on it): its key, as the reading's owner named it, and the column
+// whose value failed.
+struct FailedRow {
+  std::string label;                                     // e.g. "Produto"
+  std::vector<std::pair<std::string, std::string>> key;  // field, value as text
+  std::string column;                                    // empty when not found
+};
 
 class Error : public std::runtime_error {
  public:
@@ -15,10 +27,14 @@ class Error : public std::runtime_error {
   // SQLSTATE of PostgreSQL, or the Firebird SQLSTATE/GDS code as text.
   const std::string& sqlstate() const { return sqlstate_; }
   const std::string& statement() const { return statement_; }
+  // The source row the failure lies in, when it could be found.
+  const std::shared_ptr<const FailedRow>& failed_row() const { return failed_row_; }
+  void set_failed_row(std::shared_ptr<const FailedRow> row) { failed_row_ = std::move(row); }
 
  private:
   std::string sqlstate_;
   std::string statement_;
+  std::shared_ptr<const FailedRow> failed_row_;
 };
 
 // A connection could not be opened.

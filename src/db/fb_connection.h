@@ -43,6 +43,11 @@ class FbConnection final : public Connection {
   std::unique_ptr<FbConnection> ConnectAgain() const;
 
   std::unique_ptr<Statement> Prepare(std::string_view sql) override;
+  std::string RowAtText(const std::string& sql, const std::string& columns,
+                        std::int64_t position) const override {
+    const std::string p = std::to_string(position);
+    return "SELECT " + columns + " FROM (" + sql + ") LINHA ROWS " + p + " TO " + p;
+  }
 
   struct Impl;
 

@@ -64,8 +64,72 @@ std::int64_t Query::ExecSql() {
 }
 
 void Query::Fetch() {
-  eof_ = !cursor_->Fetch(row_);
+  try {
+    eof_ = !cursor_->Fetch(row_);
+  } catch (Error& e) {
+    if (key_fields_.empty() || e.failed_row()) throw;
+    const std::vector<Column> colunas = cursor_->columns();
+    Close();
+    e.set_failed_row(LocateFailedRow(position_ + 1, colunas));
+    throw;
+  }
   if (!eof_) ++position_;
+}
+
+namespace {
+
+std::string Quoted(const std::string& name) {
+  std::string r = "\"";
+  for (const char c : name) {
+    r += c;
+    if (c == '"') r += '"';
+  }
+  return r + "\"";
+}
+
+}  // namespace
+
+bool Query::RowReads(std::int64_t position, const std::vector<std::string>& columns,
+                     std::vector<Value>* values) {
+  std::string lista;
+  for (const auto& c : columns) lista += (lista.empty() ? "" : ", ") + Quoted(c);
+  try {
+    auto st = connection_.Prepare(connection_.RowAtText(sql_, lista, position));
+    auto cursor = st->Open(BoundParams(*st));
+    std::vector<Value> row;
+    if (!cursor->Fetch(row)) return false;
+    if (values != nullptr) *values = std::move(row);
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+std::shared_ptr<const FailedRow> Query::LocateFailedRow(std::int64_t position,
+                                                        const std::vector<Column>& columns) {
+  std::vector<Value> chave;
+  if (!RowReads(position, key_fields_, &chave)) return nullptr;
+  auto r = std::make_shared<FailedRow>();
+  r->label = key_label_;
+  for (std::size_t i = 0; i < key_fields_.size() && i < chave.size(); ++i) {
+    r->key.emplace_back(key_fields_[i], chave[i].AsString());
+  }
+  // Halving the columns still suspect finds the first that fails.
+  std::vector<std::string> suspeitas;
+  for (const auto& c : columns) suspeitas.push_back(c.name);
+  while (suspeitas.size() > 1) {
+    const auto meio = suspeitas.begin() + static_cast<std::ptrdiff_t>(suspeitas.size() / 2);
+    std::vector<std::string> primeira(suspeitas.begin(), meio);
+    if (RowReads(position, primeira, nullptr)) {
+      suspeitas.erase(suspeitas.begin(), meio);
+    } else {
+      suspeitas = std::move(primeira);
+    }
+  }
+  if (suspeitas.size() == 1 && !RowReads(position, suspeitas, nullptr)) {
+    r->column = suspeitas.front();
+  }
+  return r;
 }
 
 void Query::Next() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "db/error.h"
 #include "db/named_params.h"
 
 namespace db {
@@ -30,6 +31,15 @@ class Query {
   // next Open on: only for a query whose connection nothing else uses
   // while it is open (RecordCount is refused).
   void SetReadAhead(bool on) { read_ahead_ = on; }
+  // Names the rows of this reading ("Produto" and its key fields): a row
+  // that cannot be read (an expression failing on its values) is then
+  // found again, by its position, reading only its key and then one
+  // column set at a time (the engine computes only what is read), and the
+  // error carries it (Error::failed_row).
+  void SetRecordKey(std::string label, std::vector<std::string> fields) {
+    key_label_ = std::move(label);
+    key_fields_ = std::move(fields);
+  }
 
   void Open();
   void Close();
@@ -54,6 +64,10 @@ class Query {
   Statement& Prepared();
   std::vector<Value> BoundParams(const Statement& st) const;
   void Fetch();
+  std::shared_ptr<const FailedRow> LocateFailedRow(std::int64_t position,
+                                                   const std::vector<Column>& columns);
+  bool RowReads(std::int64_t position, const std::vector<std::string>& columns,
+                std::vector<Value>* values);
 
   Connection& connection_;
   std::string sql_;
@@ -66,6 +80,8 @@ class Query {
   bool eof_ = true;
   std::int64_t position_ = 0;
   bool read_ahead_ = false;
+  std::string key_label_;
+  std::vector<std::string> key_fields_;
 };
 
 }  // namespace db

@@ -588,6 +588,7 @@ class PassoItens {
     auto& destino = ctx_.destino;
     bloco_ = 1;
     db::Query src(ctx_.origem, t_.qu_itens);
+    src.SetRecordKey("Item da fórmula", {"CDFRM", "CDPRIN"});
     src.Open();
     item_.SetParam("VMI_PARCODIGOFORMULA", 0);
     item_.Open();
@@ -703,6 +704,7 @@ void Migrar(run::ContextoExecucao& ctx, const TipoFormula& t) {
   destino.ExecuteDirect(pg::kAtributoFormulaFc);
   VerificarGrupos(ctx);
   db::Query src(ctx.origem, t.qu_cabecalhos);
+  src.SetRecordKey("Fórmula", {"CDFRM"});
   src.Open();
   { const services::AvisoAberto aviso(ctx.ui, kCarregando); }
   ExecutarRotina(ctx, {t.nome_log, t.mensagem_erro}, [&](bool& iniciou) {

@@ -155,6 +155,7 @@ class MigracaoLote {
 
     db::Query src(ctx_.origem,
                   t_.homeopatia ? origem::qu_DadosLoteHomeopatia : origem::qu_DadosLote);
+    src.SetRecordKey("Lote", {"CDPRO", "NRLOT"});
     src.SetParam("codigofilial", filial_origem_);
     if (t_.homeopatia) src.SetParam("data", Hoje());
     src.Open();

@@ -242,6 +242,7 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo, Bus
                           produto::LerCotacao(ctx.parametros.Campo("ed_Paralelo"))};
   ProdutosPendentes pendentes(ctx.destino, verificar);
   db::Query src(ctx.origem, tipo.consulta);
+  src.SetRecordKey("Produto", {"CDPRO"});
   {
     services::AvisoAberto aviso(ctx.ui, kCarregando);
     src.Open();

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "db/error.h"
 #include "run/log_migracao.h"
 #include "services/conexao_perdida.h"
 #include "services/interrupcao.h"
@@ -11,16 +12,26 @@ namespace {
 
 constexpr const char* kErroRotina = "Erro ao executar";
 
-// The failure may lie in that record or in the next one, which could not be
-// read.
-std::string RegistroLido(const std::string& registro) {
+// The source row that could not be read, when the reading found it again;
+// otherwise the last one read: the failure lies in it or in the next one.
+std::string RegistroLido(const std::exception& e, const std::string& registro) {
+  const auto* erro = dynamic_cast<const db::Error*>(&e);
+  if (erro != nullptr && erro->failed_row()) {
+    const db::FailedRow& f = *erro->failed_row();
+    std::string texto = "\nRegistro da origem que não pôde ser lido: " + f.label;
+    for (std::size_t i = 0; i < f.key.size(); ++i) {
+      texto += (i == 0 ? " " : ", ") + f.key[i].first + " " + f.key[i].second;
+    }
+    if (!f.column.empty()) texto += " (valor da coluna " + f.column + ")";
+    return texto;
+  }
   if (registro.empty()) return {};
   return "\nÚltimo registro lido da origem: " + registro +
          " (a falha está nele ou no registro seguinte)";
 }
 
-// A failure with a connection that no longer answers is a lost connection,
-// whatever the statement that met it said.
+}  // namespace
+
 void VerificarConexoes(run::ContextoExecucao& ctx, const std::string& texto) {
   if (ctx.destino.connected() && !ctx.destino.Alive()) {
     throw services::ConexaoPerdida("destino", texto);
@@ -29,8 +40,6 @@ void VerificarConexoes(run::ContextoExecucao& ctx, const std::string& texto) {
     throw services::ConexaoPerdida("origem", texto);
   }
 }
-
-}  // namespace
 
 void ExecutarRotina(run::ContextoExecucao& ctx, const TratamentoErro& erro,
                     const std::function<void(bool& iniciou)>& corpo) {
@@ -90,7 +99,7 @@ void ExecutarRotina(run::ContextoExecucao& ctx, const TratamentoErro& erro,
       }
     }
     ctx.log.RegistrarLog(erro.nome_log, kErroRotina);
-    ctx.ui.Mensagem(std::string(erro.mensagem) + texto + RegistroLido(ctx.registro_lido));
+    ctx.ui.Mensagem(std::string(erro.mensagem) + texto + RegistroLido(e, ctx.registro_lido));
   }
 }
 

@@ -28,6 +28,11 @@ struct TratamentoErro {
 void ExecutarRotina(run::ContextoExecucao& ctx, const TratamentoErro& erro,
                     const std::function<void(bool& iniciou)>& corpo);
 
+// A failure met while a connection no longer answers is a lost connection,
+// whatever the statement that met it said: raises services::ConexaoPerdida
+// naming the connection, with `texto` (the failure's own text).
+void VerificarConexoes(run::ContextoExecucao& ctx, const std::string& texto);
+
 // Today's local date, as the routines compare validities with it.
 db::DateTime Hoje();
 

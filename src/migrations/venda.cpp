@@ -111,6 +111,9 @@ class MigracaoVenda {
     db::Query itens(origem_itens ? *origem_itens : ctx_.origem, origem::FC12110);
     // On an attachment of its own a reading is fetched ahead, on a thread
     // of its own, while the rows before are written.
+    vendas.SetRecordKey("Orçamento", {"NRRQU", "CDFIL"});
+    formulas.SetRecordKey("Fórmula do orçamento", {"NRRQU", "CDFIL", "NUMEROFORMULA"});
+    itens.SetRecordKey("Item de fórmula do orçamento", {"NRRQU", "CDFIL", "NUMEROFORMULA"});
     formulas.SetReadAhead(origem_formulas != nullptr);
     itens.SetReadAhead(origem_itens != nullptr);
     std::int64_t total = 0;

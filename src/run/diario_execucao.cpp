@@ -41,7 +41,14 @@ constexpr const char* kCriarTabelas =
     "  execucao integer not null references data.controleexecucao (id),\n"
     "  etapa integer not null,\n"
     "  rotina integer not null,\n"
-    "  concluida timestamp not null default localtimestamp)";
+    "  concluida timestamp not null default localtimestamp);\n"
+    "create table if not exists data.controleexecucaoresposta (\n"
+    "  execucao integer not null references data.controleexecucao (id),\n"
+    "  etapa integer not null,\n"
+    "  rotina integer not null,\n"
+    "  ordem integer not null,\n"
+    "  texto text not null,\n"
+    "  primary key (execucao, etapa, rotina, ordem))";
 
 // Routines that began and neither ended nor had their sequences set back,
 // newest first: setting each back in that order leaves the oldest values.
@@ -92,6 +99,12 @@ constexpr const char* kDecisao =
 constexpr const char* kNovaRotina =
     "insert into data.controleexecucaorotina (execucao, etapa, rotina) "
     "values (:EXECUCAO, :ETAPA, :ROTINA) returning id";
+constexpr const char* kRespostas =
+    "select texto from data.controleexecucaoresposta\n"
+    "where execucao = :EXECUCAO and etapa = :ETAPA and rotina = :ROTINA order by ordem";
+constexpr const char* kResposta =
+    "insert into data.controleexecucaoresposta (execucao, etapa, rotina, ordem, texto) "
+    "values (:EXECUCAO, :ETAPA, :ROTINA, :ORDEM, :TEXTO)";
 constexpr const char* kConclusao =
     "insert into data.controleexecucaoconcluida (execucao, etapa, rotina) values (";
 
@@ -252,6 +265,26 @@ bool DiarioExecucao::RestaurarSequencias() {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+std::vector<std::string> DiarioExecucao::Respostas(int etapa, int rotina) {
+  db::Query q(*sessao_, kRespostas);
+  q.SetParam("EXECUCAO", id_);
+  q.SetParam("ETAPA", etapa);
+  q.SetParam("ROTINA", rotina);
+  std::vector<std::string> r;
+  for (q.Open(); !q.Eof(); q.Next()) r.push_back(q.Field("texto").AsString());
+  return r;
+}
+
+void DiarioExecucao::RegistrarResposta(int etapa, int rotina, int ordem, const std::string& texto) {
+  db::Query q(*sessao_, kResposta);
+  q.SetParam("EXECUCAO", id_);
+  q.SetParam("ETAPA", etapa);
+  q.SetParam("ROTINA", rotina);
+  q.SetParam("ORDEM", ordem);
+  q.SetParam("TEXTO", texto);
+  q.ExecSql();
 }
 
 void DiarioExecucao::Encerrar() {

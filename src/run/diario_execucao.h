@@ -84,6 +84,11 @@ class DiarioExecucao {
   // began. False when the target could not be reached (the next run's
   // start does it then).
   bool RestaurarSequencias();
+  // The answers a routine was given in its input boxes, in order, and the
+  // recording of one (kept whatever happens to the routine's unit, so a
+  // routine run again is given them again).
+  std::vector<std::string> Respostas(int etapa, int rotina);
+  void RegistrarResposta(int etapa, int rotina, int ordem, const std::string& texto);
   // The run reached its end.
   void Encerrar();
 

@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "db/query.h"
+#include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/diario_execucao.h"
+#include "run/interacao_registrada.h"
 #include "run/interacao_vigiada.h"
 #include "run/log_migracao.h"
 #include "services/conexao_perdida.h"
@@ -129,13 +131,8 @@ namespace {
 // error that escapes the routine (work it does before its own handler) is
 // that step's error: it is logged and shown, and the run goes on; a stop
 // (signal, lost connection) ends the run with the routine undone.
-void ExecutarRotinaEtapa(ContextoExecucao& ctx, const Etapa& e, const RotinaEtapa& rotina,
-                         int etapa, int indice, DiarioExecucao* diario) {
-  ctx.unidade = {};
-  if (diario != nullptr) {
-    diario->IniciarRotina(etapa, indice);
-    ctx.unidade.fecho = diario->TextoConclusao(etapa, indice);
-  }
+void ExecutarRotinaProtegida(ContextoExecucao& ctx, const Etapa& e, const RotinaEtapa& rotina,
+                             DiarioExecucao* diario) {
   try {
     rotina.funcao(ctx);
   } catch (const services::ExecucaoInterrompida&) {
@@ -145,16 +142,41 @@ void ExecutarRotinaEtapa(ContextoExecucao& ctx, const Etapa& e, const RotinaEtap
     if (diario != nullptr) diario->RestaurarSequencias();
     throw;
   } catch (const std::exception& ex) {
-    if (services::Interrompido()) throw;
+    if (services::Interrompido()) {
+      if (diario != nullptr) diario->RestaurarSequencias();
+      throw;
+    }
+    try {
+      migrations::VerificarConexoes(ctx, ex.what());
+    } catch (const services::ConexaoPerdida&) {
+      ctx.log.RegistrarLog(e.funcionalidade, kErroRotina);
+      if (diario != nullptr) diario->RestaurarSequencias();
+      throw;
+    }
     // What the escaped error left open on the target is closed before the
     // next step: kept, or undone when the server refused it.
     ctx.destino.EndAll();
     ctx.log.RegistrarLog(e.funcionalidade, kErroRotina);
     ctx.ui.Mensagem(ex.what());
   }
-  if (diario == nullptr) return;
-  if (ctx.unidade.abandonada) diario->RestaurarSequencias();
-  if (!ctx.unidade.concluida) diario->MarcarConcluida(etapa, indice);
+}
+
+void ExecutarRotinaEtapa(ContextoExecucao& ctx, const Etapa& e, const RotinaEtapa& rotina,
+                         int etapa, int indice, DiarioExecucao* diario) {
+  ctx.unidade = {};
+  if (diario == nullptr) {
+    ExecutarRotinaProtegida(ctx, e, rotina, nullptr);
+    return;
+  }
+  diario->IniciarRotina(etapa, indice);
+  InteracaoRegistrada registrada(ctx.ui, *diario, etapa, indice);
+  ContextoExecucao rctx{ctx.origem,   ctx.destino,    registrada,   ctx.log,
+                        ctx.controle, ctx.parametros, ctx.abrir_log};
+  rctx.unidade.fecho = diario->TextoConclusao(etapa, indice);
+  ExecutarRotinaProtegida(rctx, e, rotina, diario);
+  ctx.unidade = rctx.unidade;
+  if (rctx.unidade.abandonada) diario->RestaurarSequencias();
+  if (!rctx.unidade.concluida) diario->MarcarConcluida(etapa, indice);
 }
 
 }  // namespace

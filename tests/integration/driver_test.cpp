@@ -54,6 +54,17 @@ void RotinaQueSorteiaEPerdeAConexao(run::ContextoExecucao& ctx) {
   });
 }
 
+// Asks two input boxes, then loses the source while `g_perde` is set.
+bool g_perde = false;
+void RotinaQuePergunta(run::ContextoExecucao& ctx) {
+  migrations::ExecutarRotina(ctx, {"Migrar Pergunta", "ERRO\n"}, [&](bool&) {
+    for (const char* p : {"primeira", "segunda"}) {
+      g_ordem->push_back(ctx.ui.Entrada("Grupo", p, ""));
+    }
+    if (g_perde) throw services::ConexaoPerdida("origem", "connection shutdown");
+  });
+}
+
 std::vector<run::Etapa> Tabela() {
   return {{"cb_Grupo", 2, "Importar Grupo", {{"A", RotinaA}}},
           {"cb_Fornecedor", 12, "Importar Fornecedor", {{"B", RotinaB}}},
@@ -62,7 +73,8 @@ std::vector<run::Etapa> Tabela() {
           {"cb_venda", 11, "Importar Venda", {{"escapa", RotinaQueEscapa}}},
           {"cb_LoteUso", 20, "Setar Lote em Uso", {{"grava", RotinaQueGrava}}},
           {"cb_CustoVendaProduto", 22, "Acertar Custo/Venda Produto", {{"Ausente", nullptr}}},
-          {"cb_Produto", 3, "Importar Produto", {{"sorteia", RotinaQueSorteiaEPerdeAConexao}}}};
+          {"cb_Produto", 3, "Importar Produto", {{"sorteia", RotinaQueSorteiaEPerdeAConexao}}},
+          {"cb_Medico", 4, "Importar Medico", {{"pergunta", RotinaQuePergunta}}}};
 }
 
 std::string LerArquivo(const std::filesystem::path& p) {
@@ -273,6 +285,58 @@ TEST_F(DriverTest, AfterAKillTheNextRunGivesTheSequencesBack) {
     // An ended routine keeps what it drew.
     EXPECT_EQ(ProximoProduto(db_), concluida ? "48" : "41");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A routine run again when its run is continued is given the answers its
+// input boxes got before, without asking; the run's parameters are the
+// recorded ones, not the screen's.
+TEST_F(DriverTest, AContinuedRoutineIsGivenTheAnswersItGotBefore) {
+  parametros_.Marcar("cb_Medico", true);
+  ui_.entradas = {"7", "8"};
+  g_perde = true;
+  {
+    auto ctx = Contexto();
+    EXPECT_TRUE(run::IniciarMigracao(ctx, Tabela()).erro);
+  }
+  g_perde = false;
+  ordem_.clear();
+  run::ParametrosExecucao outros;  // what the screen shows now
+  run::ContextoExecucao ctx{origem_, destino_, ui_, log_, controle_, outros, {}};
+  const auto r = run::IniciarMigracao(ctx, Tabela(), run::ModoInicio::kContinuar);
+  EXPECT_FALSE(r.erro) << ui_.mensagens.back();
+  EXPECT_EQ(ordem_, (std::vector<std::string>{"7", "8"}));
+  EXPECT_TRUE(ui_.entradas.empty());  // nothing asked again
+  EXPECT_EQ(ui_.mensagens.back(), "Processo concluído");
+  // Nothing left to continue; the window's start would not ask.
+  EXPECT_TRUE(run::IniciarMigracao(ctx, Tabela(), run::ModoInicio::kContinuar).nada_a_continuar);
+}
+
+// Answering No on the window's start gives the interrupted run up: the new
+// run runs what the screen shows, and the old one is not offered again.
+TEST_F(DriverTest, DecliningToContinueStartsANewRun) {
+  parametros_.Marcar("cb_Medico", true);
+  ui_.entradas = {"7", "8", "9", "10"};
+  g_perde = true;
+  {
+    auto ctx = Contexto();
+    run::IniciarMigracao(ctx, Tabela());
+  }
+  g_perde = false;
+  ordem_.clear();
+  parametros_.Marcar("cb_Grupo", true);
+  parametros_.Marcar("cb_Medico", false);
+  ui_.respostas = {false};
+  auto ctx = Contexto();
+  EXPECT_FALSE(run::IniciarMigracao(ctx, Tabela()).erro);
+  ASSERT_FALSE(ui_.perguntas.empty());
+  EXPECT_EQ(ui_.perguntas.front(),
+            "Aviso|A execução anterior foi interrompida em 'Importar Medico'. Deseja continuá-la?");
+  EXPECT_EQ(ordem_, (std::vector<std::string>{"A"}));
+  EXPECT_TRUE(run::IniciarMigracao(ctx, Tabela(), run::ModoInicio::kContinuar).nada_a_continuar);
 }
 
 }  // namespace

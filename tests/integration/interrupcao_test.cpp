@@ -499,3 +499,37 @@ TEST_F(Execucoes, ALostConnectionAbandonsTheKindAndTheRunIsContinued) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another session's lock on the customers during the first run's column
+// check holds that step only: after its waits it is that step's error, and
+// the steps after it run.
+TEST_F(Execucoes, ALockInAColumnCheckFailsThatStepAndTheRunGoesOn) {
+  const fs::path amostra = testenv::RequireEnv("PROJETOIMP_SOURCE_FDB");
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  Configurar(dir.path(), alvo, false, amostra);
+  ASSERT_EQ(alvo.Scalar("select count(*) from information_schema.columns where table_schema = "
+                        "'data' and table_name = 'cliente' and column_name = 'codigoclientefc'"),
+            "0");
+  alvo.Exec("alter database " + alvo.name() + " set lock_timeout = '50ms'");
+  db::PgConnection bloqueio;
+  bloqueio.Connect(alvo.settings());
+  bloqueio.ExecuteDirect("begin; select count(*) from data.cliente");
+  const pid_t pid = Lancar(dir.path(), {"--run", "cb_Grupo,cb_Cliente,cb_formafarmaceutica"});
+  const int status = Esperar(pid);
+  const std::string erro = Ler(dir.path() / "stderr.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << erro;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << erro;
+  EXPECT_NE(erro.find("Processo concluído"), std::string::npos) << erro;
+  const std::string log = Ler(dir.path() / "InfoMigracao.log");
+  EXPECT_NE(log.find("Funcionalidade: Importar Cliente\r\nErro ao executar\r\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Fim:    "), std::string::npos) << log;
+  // The step after it ran.
+  EXPECT_NE(alvo.Scalar("select count(*) from formafarmaceutica"), "0");
+  EXPECT_EQ(alvo.Scalar("select count(*) from cliente"), "0");
+}
+
+}  // namespace

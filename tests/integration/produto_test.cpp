@@ -367,6 +367,30 @@ TEST_F(ProdutoLoteTest, ARefusedInsertKeepsTheProductsBeforeIt) {
   EXPECT_FALSE(amb_.destino().ServerTransactionFailed());
 }
 
+// A source row the product query cannot read (its cost overflows the price
+// expression) ends the routine with the rows before it kept, and the error
+// names that row and the column that failed, not the last row read.
+TEST_F(ProdutoTest, AnUnreadableSourceRowIsNamedExactly) {
+  testenv::AmbienteRotina amb(Muitos(20, "0") +
+                              "UPDATE T_PRODUTO SET VL_CUSTO = 1.7976931348623157e308 "
+                              "WHERE CD_PRODUTO = 6;");
+  amb.target().Exec(
+      "ALTER TABLE grupo ADD setorfc varchar(5);"
+      "INSERT INTO grupo (codigogrupo, descricaogrupo, tipogrupo, setorfc) VALUES (3, 'MP', 0, "
+      "'1');");
+  migrations::MigrarProduto(amb.ctx());
+  ASSERT_EQ(amb.ui().mensagens.size(), 1u);
+  const std::string& erro = amb.ui().mensagens[0];
+  EXPECT_NE(erro.find("Registro da origem que não pôde ser lido: Produto CDPRO 6 (valor da "
+                      "coluna "),
+            std::string::npos)
+      << erro;
+  EXPECT_EQ(erro.find("Último registro lido"), std::string::npos) << erro;
+  EXPECT_EQ(amb.Scalar("select string_agg(codigoproduto::text, ',' order by codigoproduto) "
+                       "from produto"),
+            "1,2,3,4,5");
+}
+
 TEST_F(ProdutoTest, LookupsAnswerAsTheTargetWould) {
   amb_.target().Exec(kGruposDestino);
   amb_.target().Exec(

@@ -678,10 +678,17 @@ TEST(VendaErro, AFailingFormulaKeepsWhatCameBeforeIt) {
     const char* produto;
     const char* erro;  // in the message
     std::vector<std::string> formulas_da_venda;
+    std::vector<std::string> registro;  // how the message names the source row
   };
   const Falha falhas[] = {
-      {"refused formula", "ZZ", "10", "fk_formulavenda_forma", {"1"}},
-      {"unreadable ingredient", "CR", "3000000000", "overflow", {"1", "1,2"}},
+      {"refused formula", "ZZ", "10", "fk_formulavenda_forma", {"1"}, {}},
+      {"unreadable ingredient",
+       "CR",
+       "3000000000",
+       "overflow",
+       {"1", "1,2"},
+       {"Registro da origem que não pôde ser lido: Item de fórmula do orçamento NRRQU ",
+        ", CDFIL 1, NUMEROFORMULA 2 (valor da coluna CDPRIN)"}},
   };
   struct Caso {
     std::string fonte;
@@ -711,6 +718,12 @@ TEST(VendaErro, AFailingFormulaKeepsWhatCameBeforeIt) {
     const std::string& msg = amb.ui().mensagens[0];
     EXPECT_EQ(msg.rfind("Erro ao importar venda!\n", 0), 0u) << msg;
     EXPECT_NE(msg.find(c.falha.erro), std::string::npos) << msg;
+    for (const auto& parte : c.falha.registro) {
+      EXPECT_NE(msg.find(parte), std::string::npos) << msg;
+    }
+    if (c.falha.registro.empty()) {
+      EXPECT_EQ(msg.find("Registro da origem"), std::string::npos) << msg;
+    }
     EXPECT_EQ(amb.LinhasLog(),
               (std::vector<std::string>{"Funcionalidade: Migrar Vendas", "Erro ao executar", ""}));
     const std::string resumo = "count(*) || '/' || max(numerovenda)";

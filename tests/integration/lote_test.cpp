@@ -527,6 +527,26 @@ TEST_F(LoteDestinoTest, ProductionOrderItemsReserveTheirBatches) {
   EXPECT_EQ(amb_.Scalar("select count(*) from pg_indexes where tablename = 'lote'"), "1");
 }
 
+// Two batches of one product both marked in use, stored in the reverse of
+// their numbers (as a restored copy may hold them): the item gets the lower
+// number whatever the storage order, so the same data allocates alike.
+TEST_F(LoteDestinoTest, OfTwoBatchesInUseTheItemGetsTheLowerNumber) {
+  amb_.target().Exec(
+      "INSERT INTO produto (codigogrupo, codigoproduto, siglaunidadeestoque) VALUES "
+      "(1, 20, 'g')");
+  InserirLotes("(202, 1, 20, 1, 100, 0, NULL, '2024-01-01', '2099-06-30', 1)");
+  InserirLotes("(201, 1, 20, 1, 100, 0, NULL, '2024-01-01', '2099-06-30', 1)");
+  ASSERT_EQ(amb_.Scalar("select string_agg(loteinterno::text, ',') from lote"), "202,201");
+  amb_.target().Exec(
+      "INSERT INTO ordemproducao VALUES (2024, 1, 1, '2099-12-31');"
+      "INSERT INTO itemordemproducao (anoordemproducao, numeroordemproducao, codigogrupo, "
+      "codigoproduto, loteinterno, quantidadeunidadeestoque, fatorcorrecaoitemordem) VALUES "
+      "(2024, 1, 1, 20, NULL, 5, 1)");
+  migrations::DefinirLoteEmOrdem(amb_.ctx());
+  ASSERT_TRUE(amb_.ui().mensagens.empty()) << amb_.ui().mensagens[0];
+  EXPECT_EQ(amb_.Scalar("select loteinterno from itemordemproducao"), "201");
+}
+
 // A technician's login that may write the tables but not index them (it
 // does not own them) runs the same pass without the routine's index.
 TEST_F(LoteDestinoTest, AUserWhoMayNotIndexTheBatchesRunsWithoutTheIndex) {

@@ -164,10 +164,20 @@ TEST_F(Execucoes, AKindKilledMidwayIsFinishedByRunningItAgain) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
   EXPECT_EQ(alvo.Scalar("select count(*) from cidade where nomecidade like 'Cidade %'"), "0");
+  // The killed run's block as far as it got: its header, no entry for the
+  // undone kind, no footer.
+  const std::string morto = Ler(dir.path() / "InfoMigracao.log");
+  EXPECT_NE(morto.find("\r\nInicio: "), std::string::npos) << morto;
+  EXPECT_EQ(morto.find("Fornecedores Encontrados"), std::string::npos) << morto;
+  EXPECT_EQ(morto.find("Fim:    "), std::string::npos) << morto;
 
   ASSERT_EQ(Esperar(Lancar(dir.path(), {"--run", "cb_Fornecedor"})), 0)
       << Ler(dir.path() / "stderr.txt");
   EXPECT_EQ(Linhas(alvo), Linhas(limpo));
+  const std::string log = Ler(dir.path() / "InfoMigracao.log");
+  EXPECT_EQ(log.substr(0, morto.size()), morto);
+  EXPECT_NE(log.find("Fornecedores Encontrados", morto.size()), std::string::npos) << log;
+  EXPECT_NE(log.find("Fim:    ", morto.size()), std::string::npos) << log;
 }
 
 // SIGTERM, SIGINT and SIGHUP with the source served over TCP: the step is

@@ -31,7 +31,6 @@ constexpr const char* kSemGrupos =
     "Nenhum grupo foi localizado!\r\n"
     "Para continuar a importação cadastre as referências dos grupos na tabela GRUPO do "
     "kalendrium.";
-constexpr const char* kArquivoVerificar = "VERIFICAR.TXT";
 constexpr const char* kCarregando = "Carregando dados...";
 constexpr std::int64_t kProdutosPorConfirmacao = 1000;
 

@@ -3,6 +3,9 @@
 
 namespace migrations {
 
+// The check list the product migrations write in the working folder.
+inline constexpr const char* kArquivoVerificar = "VERIFICAR.TXT";
+
 // Every source product becomes a target product in the group that carries
 // its source group code in SETORFC; products with a dilution factor are
 // listed in VERIFICAR.TXT. Raises, without touching anything, when no target

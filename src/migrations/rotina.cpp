@@ -47,6 +47,9 @@ void ExecutarRotina(run::ContextoExecucao& ctx, const TratamentoErro& erro,
   bool iniciou = false;
   bool concluida = false;
   const std::size_t linhas_antes = ctx.log.linhas().size();
+  // The routine's lines reach the file once its unit is final either way:
+  // a run killed before its commit must not leave them as done.
+  run::LogMigracao::GravacaoAdiada gravacao(ctx.log);
   ctx.registro_lido.clear();
   destino.BeginWorkUnit();
   // Whatever stops the run abandons the unit whole, logs the routine's
@@ -99,6 +102,7 @@ void ExecutarRotina(run::ContextoExecucao& ctx, const TratamentoErro& erro,
       }
     }
     ctx.log.RegistrarLog(erro.nome_log, kErroRotina);
+    gravacao.Encerrar();  // before the message, which waits for the user
     ctx.ui.Mensagem(std::string(erro.mensagem) + texto + RegistroLido(e, ctx.registro_lido));
   }
 }

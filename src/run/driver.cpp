@@ -4,12 +4,14 @@
 #include <optional>
 
 #include "db/query.h"
+#include "migrations/produto.h"
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/diario_execucao.h"
 #include "run/interacao_registrada.h"
 #include "run/interacao_vigiada.h"
 #include "run/log_migracao.h"
+#include "services/arquivo_atomico.h"
 #include "services/conexao_perdida.h"
 #include "services/interrupcao.h"
 
@@ -251,6 +253,15 @@ ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa
     std::string texto = "Opções ainda não disponíveis nesta versão; nada foi executado:";
     for (const auto& o : indisponiveis) texto += "\n" + o;
     ctx.ui.Mensagem(texto);
+    r.erro = true;
+    return r;
+  }
+  try {
+    // Where the run's account goes must take it before anything is written.
+    ctx.log.VerificarGravacao();
+    services::VerificarGravacao(migrations::kArquivoVerificar);
+  } catch (const std::exception& ex) {
+    ctx.ui.Mensagem(ex.what());
     r.erro = true;
     return r;
   }

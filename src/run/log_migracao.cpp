@@ -7,13 +7,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "db/encoding.h"
 #include "services/arquivo_atomico.h"
+#include "services/trava_arquivo.h"
 
 namespace run {
 namespace {
@@ -65,28 +64,6 @@ std::string Formatar(const std::tm& momento, nl_item item, const char* padrao) {
   return std::string(texto, n);
 }
 
-std::runtime_error Falha(const char* acao, const fs::path& arquivo, const std::string& causa) {
-  return std::runtime_error("não foi possível " + std::string(acao) + " o arquivo de log " +
-                            arquivo.string() + ": " + causa);
-}
-
-std::string LerBytes(const fs::path& arquivo) {
-  services::Descritor fd(::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw Falha("ler", arquivo, std::strerror(errno));
-  std::string bytes;
-  char bloco[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), bloco, sizeof bloco);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Falha("ler", arquivo, std::strerror(errno));
-    }
-    bytes.append(bloco, static_cast<std::size_t>(n));
-  }
-  return bytes;
-}
-
 // Lines end at LF, a CR before it belongs to the line end. The final line
 // end does not open another line.
 std::vector<std::string> DividirLinhas(std::string_view bytes) {
@@ -123,34 +100,16 @@ std::tm HoraLocal(std::chrono::system_clock::time_point instante) {
 LogMigracao::LogMigracao(std::filesystem::path arquivo, Relogio relogio)
     : arquivo_(std::move(arquivo)), relogio_(std::move(relogio)) {}
 
-bool LogMigracao::Existe() const {
-  std::error_code ec;
-  const bool existe = fs::exists(arquivo_, ec);
-  if (ec) throw Falha("ler", arquivo_, ec.message());
-  return existe;
-}
-
 void LogMigracao::CriarLog() {
-  linhas_.clear();
-  anteriores_.clear();
-  carregadas_ = 0;
-  if (Existe()) {
-    Ler();
-  } else {
-    Salvar();
-  }
+  Carregar();
 }
 
 void LogMigracao::CarregarLog() {
-  if (Existe()) {
-    Ler();
-  } else {
-    CriarLog();
-  }
+  Carregar();
 }
 
 void LogMigracao::IniciarLog(const std::string& observacao) {
-  CarregarLog();
+  Carregar();
   // Date and time are two clock reads, date first.
   const std::string data = DataAtual();
   const std::string hora = HoraAtual();
@@ -158,17 +117,22 @@ void LogMigracao::IniciarLog(const std::string& observacao) {
   linhas_.push_back(kInicio + data + kHora + hora);
   if (!observacao.empty()) linhas_.push_back(observacao);
   linhas_.emplace_back();
+  aberto_ = true;
+  Gravar();
 }
 
 void LogMigracao::RegistrarLog(const std::string& funcionalidade, const std::string& mensagem) {
   linhas_.push_back(kFuncionalidade + funcionalidade);
   linhas_.push_back(mensagem);
   linhas_.emplace_back();
+  GravarParcial();
 }
 
 void LogMigracao::DescartarDesde(std::size_t primeira) {
   if (primeira < carregadas_) primeira = carregadas_;
-  if (primeira < linhas_.size()) linhas_.resize(primeira);
+  if (primeira >= linhas_.size()) return;
+  linhas_.resize(primeira);
+  GravarParcial();
 }
 
 void LogMigracao::FinalizarLog() {
@@ -178,28 +142,59 @@ void LogMigracao::FinalizarLog() {
   linhas_.push_back(kAsteriscos);
   linhas_.emplace_back();
   linhas_.emplace_back();
-  Salvar();
+  aberto_ = false;
+  Gravar();
 }
 
-void LogMigracao::Ler() {
-  anteriores_ = LerBytes(arquivo_);
-  linhas_ = DividirLinhas(anteriores_);
-  carregadas_ = linhas_.size();
-}
-
-// Earlier content goes back as it was read: decoding and encoding it again
-// would change bytes Windows-1252 cannot hold and line ends of other kinds.
-void LogMigracao::Salvar() const {
-  std::string bytes = anteriores_;
-  if (carregadas_ < linhas_.size() && !bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
-  for (std::size_t i = carregadas_; i < linhas_.size(); ++i) {
-    bytes += db::Utf8ToCp1252(linhas_[i]);
-    bytes += "\r\n";
+void LogMigracao::VerificarGravacao() const {
+  services::VerificarGravacao(arquivo_);
+  const services::Descritor fd(::open(arquivo_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 && errno != ENOENT) {
+    throw services::ErroArquivo("ler", arquivo_, std::strerror(errno));
   }
+}
+
+LogMigracao::GravacaoAdiada::GravacaoAdiada(LogMigracao& log) : log_(&log) {
+  ++log_->adiamentos_;
+}
+
+void LogMigracao::GravacaoAdiada::Encerrar() {
+  if (log_ == nullptr) return;
+  LogMigracao& log = *std::exchange(log_, nullptr);
+  if (--log.adiamentos_ == 0) log.GravarParcial();
+}
+
+void LogMigracao::Carregar() {
+  const services::TravaArquivo trava(arquivo_);
+  linhas_ = DividirLinhas(trava.Ler());
+  carregadas_ = linhas_.size();
+  aberto_ = false;
+  bloco_ = BlocoNoLog();
+}
+
+// Under the lock, from the file as it is now: a block another run saved
+// since the load stays, and content written before is copied, never decoded
+// and encoded again (that would change bytes Windows-1252 cannot hold and
+// line ends of other kinds).
+void LogMigracao::Gravar() {
+  std::string bloco;
+  for (std::size_t i = carregadas_; i < linhas_.size(); ++i) {
+    bloco += db::Utf8ToCp1252(linhas_[i]);
+    bloco += "\r\n";
+  }
+  const services::TravaArquivo trava(arquivo_);
+  BlocoNoLog gravado = bloco_;
+  const std::string conteudo = gravado.Substituir(trava.Ler(), bloco);
+  services::GravarSubstituindo(arquivo_, conteudo);
+  bloco_ = std::move(gravado);
+}
+
+void LogMigracao::GravarParcial() {
+  if (!aberto_ || adiamentos_ > 0) return;
   try {
-    services::GravarSubstituindo(arquivo_, bytes);
-  } catch (const services::ErroArquivo& e) {
-    throw Falha("gravar", arquivo_, e.causa());
+    Gravar();
+  } catch (const std::exception&) {
+    // Kept in memory; the next save writes it or raises.
   }
 }
 

@@ -2,6 +2,12 @@
 // Files the run writes and must never leave half written: the new content
 // goes to a temporary file beside the old one, reaches the disk, and only
 // then replaces it. A failure leaves the old file as it was.
+//
+// Every replacement has a temporary file of its own (created exclusively
+// under a random name), so two processes, or two replacements in one
+// process, never write into each other's. A process killed in the middle
+// of a replacement leaves its temporary file behind; the file it was
+// replacing is untouched.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -28,6 +34,8 @@ class Descritor {
  public:
   explicit Descritor(int fd) : fd_(fd) {}
   ~Descritor();
+  Descritor(Descritor&& outro) noexcept;
+  Descritor& operator=(Descritor&& outro) noexcept;
   Descritor(const Descritor&) = delete;
   Descritor& operator=(const Descritor&) = delete;
 
@@ -65,5 +73,17 @@ class ArquivoAtomico {
 
 // Replaces `arquivo` with `bytes` as above.
 void GravarSubstituindo(const std::filesystem::path& arquivo, std::string_view bytes);
+
+// Whether `arquivo` could be replaced as above, asked before work whose
+// account would otherwise be lost at its end. Raises ErroArquivo ("gravar",
+// the file, the system's reason) when its folder takes no new file
+// (missing, not a folder, read-only, a read-only file system, a name too
+// long for the temporary file) or when a directory stands in its place.
+// The file need not exist, and an existing one need not be writable
+// itself: the replacement renames a new file over it. Creates, changes and
+// leaves nothing. A file some other program has made immutable, or one in
+// a sticky folder that belongs to someone else, passes and still fails
+// when it is replaced.
+void VerificarGravacao(const std::filesystem::path& arquivo);
 
 }  // namespace services

@@ -84,6 +84,17 @@ std::string LerArquivo(const std::filesystem::path& p) {
   return s.str();
 }
 
+// What the log file held while the routine's unit was still open.
+std::string* g_log_antes_do_commit = nullptr;
+
+void RotinaNaMoldura(run::ContextoExecucao& ctx) {
+  migrations::ExecutarRotina(ctx, {"Migrar Moldura", "ERRO NA MOLDURA !\n"}, [&ctx](bool&) {
+    ctx.destino.ExecuteDirect("INSERT INTO data.teste VALUES (2)");
+    ctx.log.RegistrarLog("Migrar Moldura", "Moldura Encontrados: 1 | Gravados: 1");
+    *g_log_antes_do_commit = LerArquivo(ctx.log.arquivo());
+  });
+}
+
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,6 +138,26 @@ TEST_F(DriverTest, StepsRunInTableOrderWhateverOrderTheyWereTicked) {
   EXPECT_NE(texto.find("Funcionalidade: Migrar A\r\nA Encontrados: 1 | Gravados: 1\r\n"),
             std::string::npos);
   EXPECT_NE(texto.find("Fim:    "), std::string::npos);
+}
+
+// The run's header is in the file as soon as it starts; a routine's entry
+// only once its unit is committed, so a run killed before the commit does
+// not leave the undone kind logged as done.
+TEST_F(DriverTest, ARoutinesEntryReachesTheFileOnlyOnceItsUnitIsCommitted) {
+  std::string antes_do_commit;
+  g_log_antes_do_commit = &antes_do_commit;
+  parametros_.Marcar("cb_Grupo", true);
+  auto ctx = Contexto();
+  run::IniciarMigracao(ctx, {{"cb_Grupo", 2, "Importar Grupo", {{"moldura", RotinaNaMoldura}}}});
+  g_log_antes_do_commit = nullptr;
+
+  EXPECT_NE(antes_do_commit.find("\r\nInicio: "), std::string::npos) << antes_do_commit;
+  EXPECT_EQ(antes_do_commit.find("Migrar Moldura"), std::string::npos) << antes_do_commit;
+  EXPECT_EQ(db_.Scalar("select count(*) from teste"), "1");
+  const std::string depois = LerArquivo(log_.arquivo());
+  EXPECT_NE(depois.find("Funcionalidade: Migrar Moldura\r\nMoldura Encontrados: 1 | Gravados: 1"),
+            std::string::npos)
+      << depois;
 }
 
 TEST_F(DriverTest, NothingTickedPreparesTheTargetAndLeavesTheLogUntouched) {

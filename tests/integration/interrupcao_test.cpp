@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "db/error.h"
 #include "run/driver.h"
 #include "services/config_ini.h"
+#include "support/arquivos.h"
 #include "support/fontes.h"
 #include "support/test_env.h"
 
@@ -203,10 +205,20 @@ TEST_F(Execucoes, AKindKilledMidwayIsFinishedByRunningItAgain) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
   EXPECT_EQ(alvo.Scalar("select count(*) from cidade where nomecidade like 'Cidade %'"), "0");
+  // The killed run's block as far as it got: its header, no entry for the
+  // undone kind, no footer.
+  const std::string morto = Ler(dir.path() / "InfoMigracao.log");
+  EXPECT_NE(morto.find("\r\nInicio: "), std::string::npos) << morto;
+  EXPECT_EQ(morto.find("Fornecedores Encontrados"), std::string::npos) << morto;
+  EXPECT_EQ(morto.find("Fim:    "), std::string::npos) << morto;
 
   ASSERT_EQ(Esperar(Lancar(dir.path(), {"--run", "cb_Fornecedor"})), 0)
       << Ler(dir.path() / "stderr.txt");
   EXPECT_EQ(Linhas(alvo), Linhas(limpo));
+  const std::string log = Ler(dir.path() / "InfoMigracao.log");
+  EXPECT_EQ(log.substr(0, morto.size()), morto);
+  EXPECT_NE(log.find("Fornecedores Encontrados", morto.size()), std::string::npos) << log;
+  EXPECT_NE(log.find("Fim:    ", morto.size()), std::string::npos) << log;
 }
 
 // SIGTERM, SIGINT and SIGHUP with the source served over TCP: the step is
@@ -472,9 +484,16 @@ TEST_F(Execucoes, ALostConnectionAbandonsTheKindAndTheRunIsContinued) {
     testenv::TempDir dir;
     testenv::TargetDb alvo;
     Configurar(dir.path(), alvo, true);
+    alvo.Exec("alter database " + alvo.name() + " set lock_timeout = '60s'");
+    // The suppliers' first new city waits for this lock: the cut comes in
+    // the middle of the kind, with its first rows read.
+    auto bloqueio = std::make_unique<db::PgConnection>();
+    bloqueio->Connect(alvo.settings());
+    bloqueio->ExecuteDirect("begin; lock table data.cidade in share mode");
     const pid_t pid = Lancar(dir.path(), {"--run", "cb_Grupo,cb_Fornecedor"});
-    ASSERT_TRUE(EscrevendoFornecedores(alvo, pid)) << Ler(dir.path() / "stderr.txt");
+    ASSERT_TRUE(EsperandoBloqueio(alvo, pid)) << Ler(dir.path() / "stderr.txt");
     c.cortar(alvo);
+    bloqueio.reset();
     const int status = Esperar(pid);
     const std::string erro = Ler(dir.path() / "stderr.txt");
     ASSERT_TRUE(WIFEXITED(status)) << erro;
@@ -530,6 +549,32 @@ TEST_F(Execucoes, ALockInAColumnCheckFailsThatStepAndTheRunGoesOn) {
   // The step after it ran.
   EXPECT_NE(alvo.Scalar("select count(*) from formafarmaceutica"), "0");
   EXPECT_EQ(alvo.Scalar("select count(*) from cliente"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// A folder that takes no file: the run is refused before the target is
+// prepared or anything is written, and the log there stays as it was.
+TEST_F(Execucoes, AFolderThatTakesNoFileRefusesTheRunBeforeAnythingIsWritten) {
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  Configurar(dir.path(), alvo, false);
+  const std::string anterior = "bloco anterior\r\n";
+  testenv::EscreverArquivo(dir.path() / "InfoMigracao.log", anterior);
+  testenv::EscreverArquivo(dir.path() / "stderr.txt", "");
+  const testenv::PastaSemGravacao trancada(dir.path());
+  if (!trancada.Ativa()) GTEST_SKIP() << "this file system cannot refuse new files here";
+  const int status = Esperar(Lancar(dir.path(), {"--run", "cb_Grupo,cb_Fornecedor"}));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string erro = Ler(dir.path() / "stderr.txt");
+  EXPECT_NE(erro.find("InfoMigracao.log"), std::string::npos) << erro;
+  EXPECT_EQ(testenv::LerArquivo(dir.path() / "InfoMigracao.log"), anterior);
+  EXPECT_EQ(alvo.Scalar("select count(*) from pg_tables where tablename = 'controlemigracao'"),
+            "0");
+  EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "migrations/produto.h"
 #include "migrations/produto_buscas.h"
 #include "services/config_ini.h"
+#include "support/arquivos.h"
 #include "support/test_env.h"
 
 namespace {
@@ -215,22 +217,21 @@ TEST_F(ProdutoTest, ACheckListThatCannotBeSavedFailsTheStep) {
   const auto diretorio = [] { fs::create_directory("VERIFICAR.TXT"); };
   struct Caso {
     const char* nome;
-    void (*bloquear)();
-    int motivo;
-    const char* resta;      // the earlier list's content, nullptr for the directory
-    const char* restricao;  // a constraint that refuses the products, or nullptr
+    void (*preparar)();
+    bool pasta_sem_gravacao;  // the working directory takes no new file
+    int motivo;               // for a folder that takes none: what it meets
+    const char* resta;        // the earlier list's content, nullptr for the directory
+    const char* restricao;    // a constraint that refuses the products, or nullptr
   };
   const Caso casos[] = {
-      {"a directory in the file's place", diretorio, EISDIR, nullptr, nullptr},
-      {"disk full",
-       [] {
-         std::ofstream("VERIFICAR.TXT", std::ios::binary) << "antigo\r\n";
-         fs::create_symlink("/dev/full", "VERIFICAR.TXT.tmp");
-       },
-       ENOSPC, "antigo\r\n", nullptr},
-      {"a refused product, then a directory in the file's place", diretorio, EISDIR, nullptr,
-       "sem_produtos"},
+      {"a directory in the file's place", diretorio, false, EISDIR, nullptr, nullptr},
+      {"a folder that takes no new file",
+       [] { std::ofstream("VERIFICAR.TXT", std::ios::binary) << "antigo\r\n"; }, true, 0,
+       "antigo\r\n", nullptr},
+      {"a refused product, then a directory in the file's place", diretorio, false, EISDIR,
+       nullptr, "sem_produtos"},
   };
+  bool pulado = false;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     testenv::AmbienteRotina amb(std::string(kTabelas) + kProdutos);
@@ -239,13 +240,27 @@ TEST_F(ProdutoTest, ACheckListThatCannotBeSavedFailsTheStep) {
       amb.target().Exec(std::string("ALTER TABLE produto ADD CONSTRAINT ") + c.restricao +
                         " CHECK (false)");
     }
-    c.bloquear();
-    migrations::MigrarProduto(amb.ctx());
+    c.preparar();
+    int motivo = c.motivo;
+    {
+      std::optional<testenv::PastaSemGravacao> pasta;
+      if (c.pasta_sem_gravacao) {
+        pasta.emplace(dir_.path());
+        motivo = pasta->Motivo();
+        if (!pasta->Ativa()) {
+          pulado = true;
+          fs::remove_all("VERIFICAR.TXT");
+          continue;
+        }
+      }
+      migrations::MigrarProduto(amb.ctx());
+    }
     ASSERT_EQ(amb.ui().mensagens.size(), 1u);
     const std::string& mensagem = amb.ui().mensagens[0];
     EXPECT_EQ(mensagem.rfind("Erro ao importar produto!\r", 0), 0u) << mensagem;
-    EXPECT_NE(mensagem.find("VERIFICAR.TXT: " + std::string(std::strerror(c.motivo))),
-              std::string::npos)
+    // The reason may name the temporary file beside it.
+    EXPECT_NE(mensagem.find("o arquivo VERIFICAR.TXT: "), std::string::npos) << mensagem;
+    EXPECT_NE(mensagem.find(std::string(": ") + std::strerror(motivo)), std::string::npos)
         << mensagem;
     if (c.restricao != nullptr) {
       EXPECT_NE(mensagem.find(c.restricao), std::string::npos) << mensagem;
@@ -253,7 +268,8 @@ TEST_F(ProdutoTest, ACheckListThatCannotBeSavedFailsTheStep) {
     EXPECT_EQ(amb.LinhasLog(),
               (std::vector<std::string>{"Funcionalidade: Migrar Produto", "Erro ao executar", ""}));
     EXPECT_EQ(amb.Scalar("select importado from controlemigracao where codigo = 3"), "False");
-    EXPECT_FALSE(fs::exists(fs::symlink_status("VERIFICAR.TXT.tmp"))) << "temporary file left";
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
+        << "temporary file left";
     if (c.resta == nullptr) {
       EXPECT_TRUE(fs::is_directory("VERIFICAR.TXT"));
     } else {
@@ -261,6 +277,7 @@ TEST_F(ProdutoTest, ACheckListThatCannotBeSavedFailsTheStep) {
     }
     fs::remove_all("VERIFICAR.TXT");
   }
+  if (pulado) GTEST_SKIP() << "this folder cannot be made to refuse new files";
 }
 
 // A source group code of three digits or more must not stop the query (its

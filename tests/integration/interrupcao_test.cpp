@@ -429,7 +429,10 @@ TEST_F(Execucoes, AKilledRunContinuedEndsAsACleanRun) {
     kill(pid, SIGKILL);
     Esperar(pid);
   }
+  // The interrupted block stays in the log as far as it got.
   const std::string antes = Ler(dir.path() / "InfoMigracao.log");
+  EXPECT_NE(antes.find("Funcionalidade: Migrar Clientes\r\n"), std::string::npos) << antes;
+  EXPECT_EQ(antes.find("Funcionalidade: Migrar Pacientes"), std::string::npos) << antes;
 
   const pid_t pid = Lancar(dir.path(), {"--continuar"});
   ASSERT_EQ(Esperar(pid), 0) << Ler(dir.path() / "stderr.txt");

@@ -57,13 +57,17 @@ int AbrirJanelas(int argc, char** argv, const cli::Argumentos& a) {
   janela.show();
   const int r = aplicacao.exec();
   janela_aberta = nullptr;
-  return r;
+  if (!services::Interrompido()) return r;
+  std::cerr << services::TextoInterrupcao() << std::endl;
+  return cli::kSaidaErro;
 }
 
 }  // namespace
 #endif
 
 int main(int argc, char** argv) {
+  // Before anything else: a signal from here on stops the program cleanly
+  // (one before this ends it before it has touched anything).
   services::InstalarTratadoresSinal();
   const std::vector<std::string> args(argv + 1, argv + argc);
   cli::Argumentos a;

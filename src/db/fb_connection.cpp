@@ -93,6 +93,26 @@ double Scaled(std::int64_t v, int scale) {
   return static_cast<double>(v) / std::pow(10.0, -scale);
 }
 
+// The client answers SIGINT and SIGTERM by shutting every attachment down
+// (its handler goes in front of the program's on its first call, and calls
+// the program's too): what a signal does is the program's to decide, so that
+// shutdown is refused. Shutting down at exit goes on as the client wants.
+int RefuseShutdownOnSignal(const int reason, const int, void*) {
+  return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+// Before the first attachment, once.
+void KeepSignalsFromTheClient() {
+  static const bool done = [] {
+    ISC_STATUS_ARRAY status{};
+    if (fb_shutdown_callback(status, RefuseShutdownOnSignal, fb_shut_confirmation, nullptr) != 0) {
+      throw ConnectionError("the Firebird client refused a shutdown callback");
+    }
+    return true;
+  }();
+  (void)done;
+}
+
 struct OutField {
   unsigned type, offset, null_offset, length, subtype;
   int scale;
@@ -416,6 +436,7 @@ bool FbConnection::connected() const {
 
 void FbConnection::Connect(const FbSettings& s) {
   Disconnect();
+  KeepSignalsFromTheClient();
   Status st;
   auto* master = Master();
   auto* util = master->getUtilInterface();

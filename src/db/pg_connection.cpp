@@ -321,6 +321,7 @@ void PgConnection::Connect(const PgSettings& s) {
   PQsetNoticeProcessor(
       c, [](void*, const char*) {}, nullptr);
   conn_ = c;
+  cancel_requested_ = false;
   depth_ = 0;
   unit_ = unit_in_tx_ = point_pending_ = false;
   cache_.clear();
@@ -355,7 +356,9 @@ void PgConnection::ConfigureSession() {
   cancel_.store(PQgetCancel(conn_));
 }
 
-bool PgConnection::CancelFromSignal() const {
+bool PgConnection::CancelFromSignal() {
+  // Marked first: the statement the cancel ends sees the mark when it fails.
+  cancel_requested_ = true;
   PGcancel* c = cancel_.load();
   if (c == nullptr) return false;
   char erro[256];
@@ -494,7 +497,7 @@ PGresult* PgConnection::Guarded(bool reads_only, Send send) {
       // Outside a transaction a refused statement leaves nothing behind,
       // so it can be sent again.
       if (unit_ && alone) UnitRollbackToPoint();
-      if (!alone || !IsLockWait(e) || attempt > kLockRetries) {
+      if (!alone || !IsLockWait(e) || attempt > kLockRetries || cancel_requested()) {
         if (attempt > 1) NotifyLockWait(0);
         throw;
       }

@@ -147,6 +147,32 @@ class Execucoes : public ::testing::Test {
     return false;
   }
 
+  // Waits until the program's session waits for a lock another session
+  // holds; gives the statement that waits ("" when it ended first).
+  static std::string EsperandoBloqueio(const testenv::TargetDb& alvo, pid_t pid) {
+    for (int i = 0; i < 2000; ++i) {
+      if (waitpid(pid, nullptr, WNOHANG) != 0) return {};
+      const std::string consulta = alvo.Scalar(
+          "select query from pg_stat_activity where datname = current_database() "
+          "and application_name = 'projetoimp' and wait_event_type = 'Lock'");
+      if (!consulta.empty()) return consulta;
+      std::this_thread::sleep_for(5ms);
+    }
+    return {};
+  }
+
+  // Prepares the target, so that the first statement of a run to wait is a
+  // supplier's, and has `outra` hold the suppliers' table locked until it
+  // rolls back.
+  static void BloquearFornecedores(const fs::path& dir, const testenv::TargetDb& alvo,
+                                   db::PgConnection& outra) {
+    ASSERT_EQ(Esperar(Lancar(dir, {"--run", "chkValidaDependencia"})), 0)
+        << Ler(dir / "stderr.txt");
+    outra.Connect(alvo.settings());
+    outra.StartTransaction();
+    outra.ExecuteDirect("LOCK TABLE data.fornecedor IN EXCLUSIVE MODE");
+  }
+
   static std::string NomeSinal(int sinal) {
     return sinal == SIGTERM ? "SIGTERM" : sinal == SIGINT ? "SIGINT" : "SIGHUP";
   }
@@ -293,6 +319,38 @@ TEST_F(Execucoes, ASignalIgnoredWhenTheProgramStartsStaysIgnored) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << erro;
   EXPECT_EQ(erro.find("interrompida"), std::string::npos) << erro;
   EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), std::to_string(kFornecedores));
+}
+
+// A signal while the held suppliers wait for another session's lock ends
+// the run at once: the cancelled rows are neither sent again nor replayed
+// one by one, each of which would wait the whole lock_timeout (here 5 s,
+// set by the server) again.
+TEST_F(Execucoes, ASignalDuringALockWaitEndsTheRunAtOnce) {
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  Configurar(dir.path(), alvo, false);
+  alvo.Exec(
+      "DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET lock_timeout = ''5s''', "
+      "current_database()); END $$");
+  db::PgConnection outra;
+  ASSERT_NO_FATAL_FAILURE(BloquearFornecedores(dir.path(), alvo, outra));
+
+  const pid_t pid = Lancar(dir.path(), {"--run", "cb_Fornecedor"});
+  const std::string esperando = EsperandoBloqueio(alvo, pid);
+  ASSERT_NE(esperando.find("FORNECEDOR"), std::string::npos)
+      << esperando << Ler(dir.path() / "stderr.txt");
+  std::this_thread::sleep_for(300ms);  // well inside the wait
+  const auto inicio = std::chrono::steady_clock::now();
+  kill(pid, SIGTERM);
+  const int status = Esperar(pid);
+  const auto decorrido = std::chrono::steady_clock::now() - inicio;
+  outra.Rollback();
+  const std::string erro = Ler(dir.path() / "stderr.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << erro;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << erro;
+  EXPECT_NE(erro.find("Execução interrompida pelo sinal SIGTERM"), std::string::npos) << erro;
+  EXPECT_LT(decorrido, 1500ms) << erro;
+  EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
 }
 
 // Standard error piped into a reader that goes away: the run goes on to

@@ -450,6 +450,10 @@ void FbConnection::Connect(const FbSettings& s) {
   }
   if (!user.empty()) dpb->insertString(st.get(), isc_dpb_user_name, user.c_str());
   if (!s.password.empty()) dpb->insertString(st.get(), isc_dpb_password, s.password.c_str());
+  // The file name is UTF-8, as every text inside the program; the client
+  // turns it into the C library's character set (LC_CTYPE) to open the
+  // file, so a name beyond ASCII needs that set to be UTF-8 too.
+  dpb->insertTag(st.get(), isc_dpb_utf8_filename);
   st.Check();
   FbRef<Firebird::IProvider> prov(master->getDispatcher());
   const std::string target = FbConnectionString(s);

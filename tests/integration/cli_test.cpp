@@ -20,7 +20,7 @@ class CliTest : public ::testing::Test {
   void Config(const std::string& banco, const std::string& porta, const std::string& senha) {
     services::IniFile ini;
     ini.Set("Origem", "Host", "embedded");
-    ini.Set("Origem", "Banco", testenv::SampleSource().string());
+    ini.Set("Origem", "Banco", fonte_.string());
     ini.Set("Destino", "Host", testenv::RequireEnv("PGHOST"));
     ini.Set("Destino", "Banco", banco);
     ini.Set("Destino", "Porta", porta);
@@ -50,6 +50,7 @@ class CliTest : public ::testing::Test {
 
   testenv::TempDir dir_;
   testenv::TargetDb db_;
+  std::filesystem::path fonte_ = testenv::SampleSource();
 };
 
 TEST_F(CliTest, UsageErrorsNameWhatIsWrongAndExitWith2) {
@@ -138,6 +139,22 @@ TEST_F(CliTest, MessageLineBreaksArePrintedAsLineFeeds) {
     EXPECT_NE(s.erro.find(c.texto), std::string::npos) << s.erro;
     EXPECT_EQ(s.erro.find('\r'), std::string::npos) << s.erro;
   }
+}
+
+// A source file whose path holds characters beyond ASCII is opened by the
+// embedded engine and migrated.
+TEST_F(CliTest, ASourcePathBeyondAsciiIsOpened) {
+  fonte_ = dir_.path() / "farmácia" / "farmácia.fdb";
+  std::filesystem::create_directories(fonte_.parent_path());
+  std::filesystem::copy_file(testenv::SampleSource(), fonte_);
+  ConfigBoa();
+  const Saida s = Rodar("--run cb_Grupo");
+  EXPECT_EQ(s.status, 0) << s.erro;
+  EXPECT_NE(db_.Scalar("select count(*) from grupo"), "0");
+  std::ifstream in(dir_.path() / "InfoMigracao.log", std::ios::binary);
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_EQ(log.str().find("Erro ao executar"), std::string::npos) << log.str();
 }
 
 TEST_F(CliTest, HelpPrintsTheContract) {

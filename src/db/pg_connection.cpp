@@ -293,7 +293,14 @@ void PgConnection::Connect(const PgSettings& s) {
   add("dbname", s.database);
   add("user", s.user);
   add("password", s.password);
-  add("options", s.options);
+  // libpq reads PGOPTIONS only when no options are given: ours go first, as
+  // defaults, and the environment's after them.
+  std::string options = s.options;
+  if (const char* env = std::getenv("PGOPTIONS"); env != nullptr && *env != '\0') {
+    if (!options.empty()) options += ' ';
+    options += env;
+  }
+  add("options", options);
   const std::string encoding = "WIN1252";
   const std::string app = "projetoimp";
   const std::string timeout = "15";

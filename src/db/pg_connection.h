@@ -27,7 +27,9 @@ struct PgSettings {
   std::string database;
   std::string user;      // empty: the client's default (PGUSER, login name)
   std::string password;  // empty: PGPASSWORD or ~/.pgpass apply
-  std::string options;   // server options for the session ("-c name=value")
+  // Server options for the session ("-c name=value"); the environment's
+  // PGOPTIONS follows them, so a setting it names wins.
+  std::string options;
 };
 
 class PgConnection final : public Connection {

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/ambiente.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,32 +52,7 @@ run::LogMigracao::Relogio Andando(system_clock::time_point inicio) {
   };
 }
 
-// Sets (or unsets, for nullopt) an environment variable and puts the old
-// value back when it goes out of scope.
-class Ambiente {
- public:
-  Ambiente(const char* nome, std::optional<std::string> valor) : nome_(nome) {
-    if (const char* antes = ::getenv(nome)) antes_ = antes;
-    if (valor) {
-      ::setenv(nome, valor->c_str(), 1);
-    } else {
-      ::unsetenv(nome);
-    }
-  }
-  ~Ambiente() {
-    if (antes_) {
-      ::setenv(nome_, antes_->c_str(), 1);
-    } else {
-      ::unsetenv(nome_);
-    }
-  }
-  Ambiente(const Ambiente&) = delete;
-  Ambiente& operator=(const Ambiente&) = delete;
-
- private:
-  const char* nome_;
-  std::optional<std::string> antes_;
-};
+using testenv::Ambiente;
 
 class LogMigracaoTest : public ::testing::Test {
  protected:

@@ -28,8 +28,9 @@ Mensagens e progresso vão para a saída de erro.
 SIGINT, SIGTERM e SIGHUP interrompem a execução: a etapa em andamento é desfeita (um sinal
 ignorado ao iniciar, como SIGHUP sob nohup, continua ignorado).
 Código de saída: 0 sem erro; 1 quando uma etapa registrou "Erro ao executar", a execução
-terminou em erro ou foi interrompida; 2 uso incorreto ou configuração inválida; 3 conexão
-não aberta ou outra execução em andamento na mesma base de destino.
+terminou em erro ou foi interrompida; 2 uso incorreto, configuração inválida ou base de
+destino sem o esquema data, suas funções ou permissão de acesso a ele; 3 conexão não
+aberta ou outra execução em andamento na mesma base de destino.
 )";
 
 struct Argumentos {

@@ -18,6 +18,7 @@
 #include "db/error.h"
 #include "run/driver.h"
 #include "services/config_ini.h"
+#include "support/ambiente.h"
 #include "support/fontes.h"
 #include "support/test_env.h"
 
@@ -351,6 +352,39 @@ TEST_F(Execucoes, ASignalDuringALockWaitEndsTheRunAtOnce) {
   EXPECT_NE(erro.find("Execução interrompida pelo sinal SIGTERM"), std::string::npos) << erro;
   EXPECT_LT(decorrido, 1500ms) << erro;
   EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
+}
+
+// Off a terminal a lock wait is one line of standard error when it begins,
+// however many times the send is tried again before the lock goes.
+TEST_F(Execucoes, ALockWaitIsOneLineOffATerminal) {
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  Configurar(dir.path(), alvo, false);
+  db::PgConnection outra;
+  ASSERT_NO_FATAL_FAILURE(BloquearFornecedores(dir.path(), alvo, outra));
+
+  const testenv::Ambiente espera_curta("PGOPTIONS", "-c lock_timeout=50ms");
+  const pid_t pid = Lancar(dir.path(), {"--run", "cb_Fornecedor"});
+  const std::string linha =
+      "Aguardando outra sessão liberar um bloqueio na base de destino (tentativa 1 de 40)...\n";
+  bool mostrou = false;
+  for (int i = 0; i < 2000 && !mostrou; ++i) {
+    mostrou = Ler(dir.path() / "stderr.txt").find(linha) != std::string::npos;
+    if (!mostrou) std::this_thread::sleep_for(5ms);
+  }
+  // Several attempts go by before the lock goes.
+  std::this_thread::sleep_for(1200ms);
+  outra.Rollback();
+  const int status = Esperar(pid);
+  const std::string erro = Ler(dir.path() / "stderr.txt");
+  ASSERT_TRUE(mostrou) << erro;
+  ASSERT_TRUE(WIFEXITED(status)) << erro;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << erro;
+  const auto inicio_linha = erro.find(linha);
+  EXPECT_TRUE(inicio_linha == 0 || erro[inicio_linha - 1] == '\n') << erro;
+  EXPECT_EQ(erro.find("Aguardando", inicio_linha + 1), std::string::npos) << erro;
+  EXPECT_EQ(erro.find('\r'), std::string::npos) << erro;
+  EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), std::to_string(kFornecedores));
 }
 
 // Standard error piped into a reader that goes away: the run goes on to

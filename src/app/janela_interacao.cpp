@@ -17,7 +17,8 @@ QWidget* JanelaInteracao::Pai() const {
 // run ends as it would on its own and the program closes.
 void JanelaInteracao::Mensagem(const std::string& texto) {
   if (services::Interrompido()) {
-    std::cerr << texto << std::endl;
+    // The program says it was interrupted once, as it ends.
+    if (texto != services::TextoInterrupcao()) std::cerr << texto << std::endl;
     return;
   }
   desktop_.Mensagem(Pai(), texto);

@@ -3,6 +3,7 @@
 // display. Otherwise the main window opens.
 #include <unistd.h>
 
+#include <clocale>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,18 @@
 #include "cli/argumentos.h"
 #include "cli/executar.h"
 #include "services/interrupcao.h"
+
+namespace {
+
+// Every text inside the program is UTF-8, file names too; the Firebird
+// client converts a database's file name through the C library's character
+// type, which is ASCII until a program sets one, and refuses any other
+// character then.
+void TextosEmUtf8() {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
 
 #ifdef PROJETOIMP_JANELAS
 #include <QDialog>
@@ -45,6 +58,7 @@ void AoSinal(const QWidget* janela) {
 
 int AbrirJanelas(int argc, char** argv, const cli::Argumentos& a) {
   app::Aplicacao aplicacao(argc, argv);
+  TextosEmUtf8();  // Qt took the environment's locale
   const QWidget* janela_aberta = nullptr;
   QSocketNotifier sinal(services::DescritorSinal(), QSocketNotifier::Read);
   QObject::connect(&sinal, &QSocketNotifier::activated, &aplicacao,
@@ -57,14 +71,19 @@ int AbrirJanelas(int argc, char** argv, const cli::Argumentos& a) {
   janela.show();
   const int r = aplicacao.exec();
   janela_aberta = nullptr;
-  return r;
+  if (!services::Interrompido()) return r;
+  std::cerr << services::TextoInterrupcao() << std::endl;
+  return cli::kSaidaErro;
 }
 
 }  // namespace
 #endif
 
 int main(int argc, char** argv) {
+  // Before anything else: a signal from here on stops the program cleanly
+  // (one before this ends it before it has touched anything).
   services::InstalarTratadoresSinal();
+  TextosEmUtf8();
   const std::vector<std::string> args(argv + 1, argv + argc);
   cli::Argumentos a;
   try {

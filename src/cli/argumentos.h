@@ -30,11 +30,13 @@ inline constexpr const char* kAjuda =
 Depois: prepara a base de destino e executa a migração, como o botão de início.
 Uma execução interrompida que --run encontra não será mais continuada (avisa-se).
 Mensagens e progresso vão para a saída de erro.
-SIGINT, SIGTERM e SIGHUP interrompem a execução: a etapa em andamento é desfeita.
+SIGINT, SIGTERM e SIGHUP interrompem a execução: a etapa em andamento é desfeita (um sinal
+ignorado ao iniciar, como SIGHUP sob nohup, continua ignorado).
 Código de saída: 0 sem erro; 1 quando uma etapa registrou "Erro ao executar", a execução
-terminou em erro ou foi interrompida; 2 uso incorreto, configuração inválida ou, com
---continuar, nenhuma execução interrompida; 3 conexão não aberta ou outra execução em
-andamento na mesma base de destino.
+terminou em erro ou foi interrompida; 2 uso incorreto, configuração inválida, base de
+destino sem o esquema data, suas funções ou permissão de acesso a ele ou, com --continuar,
+nenhuma execução interrompida; 3 conexão não aberta ou outra execução em andamento na
+mesma base de destino.
 )";
 
 struct Argumentos {

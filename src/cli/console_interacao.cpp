@@ -71,7 +71,13 @@ std::string ConsoleInteracao::Entrada(const std::string& titulo, const std::stri
 }
 
 void ConsoleInteracao::ExibirAviso(const std::string& mensagem) {
-  if (!terminal_) return;
+  const bool comeca = !aviso_aberto_;
+  aviso_aberto_ = true;
+  if (!terminal_) {
+    // A log file gets the wait once, not each retry's count.
+    if (comeca) out_ << mensagem << "\n" << std::flush;
+    return;
+  }
   out_ << "\r\033[K" << mensagem << std::flush;
   aviso_na_linha_ = true;
 }

@@ -27,9 +27,10 @@ class ConsoleInteracao final : public services::Interacao {
   void ExibirProgresso() override {}
   void FecharProgresso() override {}
   // On a terminal the wait text takes the progress line's place until the
-  // next progress line (a lock wait, a long load); elsewhere it is left out.
+  // next progress line (a lock wait, a long load); elsewhere it is one line
+  // when the wait begins, whatever it shows until it is closed.
   void ExibirAviso(const std::string& mensagem) override;
-  void FecharAviso() override {}
+  void FecharAviso() override { aviso_aberto_ = false; }
   void ProcessarEventos() override {}
 
   // Questions with a fixed answer of No whatever --answer says.
@@ -47,6 +48,7 @@ class ConsoleInteracao final : public services::Interacao {
   run::LimitadorRepintura limitador_{std::chrono::milliseconds(250)};
   bool etapa_aberta_ = false;
   bool aviso_na_linha_ = false;  // a wait text holds the terminal's last line
+  bool aviso_aberto_ = false;    // a wait is shown and not closed yet
 };
 
 }  // namespace cli

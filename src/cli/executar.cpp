@@ -10,6 +10,7 @@
 #include "run/log_migracao.h"
 #include "run/opcoes.h"
 #include "services/conexoes.h"
+#include "services/interrupcao.h"
 
 namespace cli {
 namespace {
@@ -25,11 +26,9 @@ bool LerCaixa(const std::string& texto, bool& valor) {
   return true;
 }
 
-}  // namespace
-
-int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal) {
-  ConsoleInteracao ui(saida, a.resposta,
-                      std::deque<std::string>(a.entradas.begin(), a.entradas.end()), terminal);
+// The run itself; `interrupcao_avisada` tells whether the run reported a
+// signal that stopped it.
+int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisada) {
   const std::filesystem::path caminho =
       a.config ? std::filesystem::path(*a.config) : services::CaminhoConfigPadrao();
   services::Configuracao cfg;
@@ -39,6 +38,7 @@ int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal) {
     if (!services::LerConfiguracao(caminho, cfg, ui)) return kSaidaUso;
     if (!services::ConectarBaseOrigem(origem, cfg, ui)) return kSaidaConexao;
     if (!services::ConectarBaseDestino(destino, caminho, cfg, ui)) return kSaidaConexao;
+    if (services::Interrompido()) return kSaidaErro;
   } catch (const db::ConversionError& e) {
     ui.Mensagem(e.what());
     return kSaidaUso;
@@ -78,6 +78,7 @@ int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal) {
     const run::ResultadoExecucao r =
         run::IniciarMigracao(ctx, run::TabelaEtapas(),
                              a.continuar ? run::ModoInicio::kContinuar : run::ModoInicio::kNova);
+    interrupcao_avisada = r.interrompida;
     destino.Disconnect();
     if (r.outra_execucao) return kSaidaConexao;
     if (r.nada_a_continuar) return kSaidaUso;
@@ -86,6 +87,20 @@ int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal) {
     ui.Mensagem(e.what());
     return kSaidaErro;
   }
+}
+
+}  // namespace
+
+int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal) {
+  ConsoleInteracao ui(saida, a.resposta,
+                      std::deque<std::string>(a.entradas.begin(), a.entradas.end()), terminal);
+  bool interrupcao_avisada = false;
+  const int status = Executar(a, ui, interrupcao_avisada);
+  // A signal ends the program the same way wherever it came: while
+  // connecting, before the run or after its last check.
+  if (!services::Interrompido()) return status;
+  if (!interrupcao_avisada) ui.Mensagem(services::TextoInterrupcao());
+  return kSaidaErro;
 }
 
 }  // namespace cli

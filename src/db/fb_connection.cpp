@@ -93,6 +93,26 @@ double Scaled(std::int64_t v, int scale) {
   return static_cast<double>(v) / std::pow(10.0, -scale);
 }
 
+// The client answers SIGINT and SIGTERM by shutting every attachment down
+// (its handler goes in front of the program's on its first call, and calls
+// the program's too): what a signal does is the program's to decide, so that
+// shutdown is refused. Shutting down at exit goes on as the client wants.
+int RefuseShutdownOnSignal(const int reason, const int, void*) {
+  return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+// Before the first attachment, once.
+void KeepSignalsFromTheClient() {
+  static const bool done = [] {
+    ISC_STATUS_ARRAY status{};
+    if (fb_shutdown_callback(status, RefuseShutdownOnSignal, fb_shut_confirmation, nullptr) != 0) {
+      throw ConnectionError("the Firebird client refused a shutdown callback");
+    }
+    return true;
+  }();
+  (void)done;
+}
+
 struct OutField {
   unsigned type, offset, null_offset, length, subtype;
   int scale;
@@ -416,6 +436,7 @@ bool FbConnection::connected() const {
 
 void FbConnection::Connect(const FbSettings& s) {
   Disconnect();
+  KeepSignalsFromTheClient();
   Status st;
   auto* master = Master();
   auto* util = master->getUtilInterface();
@@ -429,6 +450,10 @@ void FbConnection::Connect(const FbSettings& s) {
   }
   if (!user.empty()) dpb->insertString(st.get(), isc_dpb_user_name, user.c_str());
   if (!s.password.empty()) dpb->insertString(st.get(), isc_dpb_password, s.password.c_str());
+  // The file name is UTF-8, as every text inside the program; the client
+  // turns it into the C library's character set (LC_CTYPE) to open the
+  // file, so a name beyond ASCII needs that set to be UTF-8 too.
+  dpb->insertTag(st.get(), isc_dpb_utf8_filename);
   st.Check();
   FbRef<Firebird::IProvider> prov(master->getDispatcher());
   const std::string target = FbConnectionString(s);

@@ -12,6 +12,8 @@ namespace db {
 struct FbSettings {
   std::string host;  // "embedded" (any case): `database` is a local file
   std::string port;  // empty: the client's default port
+  // A file path or a server's alias, UTF-8. A path beyond ASCII needs the
+  // process's LC_CTYPE to be a UTF-8 one (the program sets it at start).
   std::string database;
   std::string user;      // empty: ISC_USER applies
   std::string password;  // empty: ISC_PASSWORD applies

@@ -17,6 +17,13 @@ bool IsLockConflict(const Error& e) {
          e.sqlstate() == "55P03" || e.sqlstate() == "40P01";
 }
 
+void PendingWrites::StopIfCancelled() const {
+  if (!connection_.cancel_requested()) return;
+  throw Error(std::to_string(rows_.size()) +
+                  " held rows were not sent: the program cancelled its statements",
+              "57014");
+}
+
 void PendingWrites::Hold(Statement& statement, std::vector<Value> params, std::string key) {
   rows_.push_back(Row{&statement, std::move(params), std::move(key)});
 }
@@ -163,13 +170,14 @@ void PendingWrites::Apply() {
   if (rows_.empty()) return;
   for (int attempt = 0;; ++attempt) {
     try {
+      StopIfCancelled();
       connection_.Atomically([this] { Send(); });
       if (attempt > 0) connection_.NotifyLockWait(0);
       written_ = rows_.size();
       rows_.clear();
       return;
     } catch (const Error& e) {
-      const bool lock = IsLockConflict(e);
+      const bool lock = IsLockConflict(e) && !connection_.cancel_requested();
       if (attempt > 0 && (!lock || attempt >= PgConnection::kLockRetries)) {
         connection_.NotifyLockWait(0);
       }
@@ -191,6 +199,7 @@ std::size_t PendingWrites::Replay(OnRefusal on_refusal,
   written_ = 0;
   try {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
+      StopIfCancelled();
       if (before) before(i);
       Row& row = rows_[i];
       try {
@@ -215,9 +224,9 @@ std::size_t PendingWrites::ApplyOrReplay(OnRefusal on_refusal) {
     Apply();
     return written_;
   } catch (const Error& e) {
-    // Another session's lock is no fault of any one row: replaying them
-    // would only wait again for each.
-    if (IsLockConflict(e)) throw;
+    // Another session's lock is no fault of any one row, nor is a cancel:
+    // replaying them would only wait again for each.
+    if (IsLockConflict(e) || connection_.cancel_requested()) throw;
   }
   return Replay(on_refusal);
 }

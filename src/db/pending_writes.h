@@ -47,7 +47,9 @@ class PendingWrites {
   // Sends every held row, atomically. A refusal for another session's lock
   // waits and starts again, at most PgConnection::kLockRetries times (the
   // connection's lock-wait hook sees each wait). On success the rows are
-  // dropped; on an error none of them is written and all stay held.
+  // dropped; on an error none of them is written and all stay held. Once
+  // the connection's statements were cancelled (a signal) nothing is sent
+  // or retried: an error with SQLSTATE 57014 is raised.
   void Apply();
 
   enum class OnRefusal {
@@ -57,11 +59,12 @@ class PendingWrites {
   // Sends the held rows one at a time, each atomically, and drops them.
   // `before(i)` runs before row i is sent and may change its parameters.
   // With kStop the refused row's error is raised, its key in front when it
-  // has one. Returns the rows written.
+  // has one. A cancel of the connection's statements ends the replay
+  // whatever `on_refusal` says. Returns the rows written.
   std::size_t Replay(OnRefusal on_refusal, const std::function<void(std::size_t)>& before = {});
 
-  // Apply, and when the server refuses the batch for anything but a lock,
-  // Replay. Returns the rows written.
+  // Apply, and when the server refuses the batch for anything but a lock or
+  // a cancel, Replay. Returns the rows written.
   std::size_t ApplyOrReplay(OnRefusal on_refusal);
   // Rows the last Apply, Replay or ApplyOrReplay wrote, also when it raised.
   std::size_t written() const { return written_; }
@@ -85,6 +88,7 @@ class PendingWrites {
     std::string key;
   };
   void Send();
+  void StopIfCancelled() const;
   // The multi-row form of `statement` for `rows` rows, null when it has
   // none.
   Statement* MultiRow(const Statement& statement, std::size_t rows);

@@ -293,7 +293,14 @@ void PgConnection::Connect(const PgSettings& s) {
   add("dbname", s.database);
   add("user", s.user);
   add("password", s.password);
-  add("options", s.options);
+  // libpq reads PGOPTIONS only when no options are given: ours go first, as
+  // defaults, and the environment's after them.
+  std::string options = s.options;
+  if (const char* env = std::getenv("PGOPTIONS"); env != nullptr && *env != '\0') {
+    if (!options.empty()) options += ' ';
+    options += env;
+  }
+  add("options", options);
   const std::string encoding = "WIN1252";
   const std::string app = "projetoimp";
   const std::string timeout = "15";
@@ -322,6 +329,7 @@ void PgConnection::Connect(const PgSettings& s) {
       c, [](void*, const char*) {}, nullptr);
   conn_ = c;
   settings_ = s;
+  cancel_requested_ = false;
   depth_ = 0;
   unit_ = unit_in_tx_ = point_pending_ = false;
   cache_.clear();
@@ -372,7 +380,9 @@ std::unique_ptr<PgConnection> PgConnection::ConnectAgain() const {
   return other;
 }
 
-bool PgConnection::CancelFromSignal() const {
+bool PgConnection::CancelFromSignal() {
+  // Marked first: the statement the cancel ends sees the mark when it fails.
+  cancel_requested_ = true;
   PGcancel* c = cancel_.load();
   if (c == nullptr) return false;
   char erro[256];
@@ -511,7 +521,7 @@ PGresult* PgConnection::Guarded(bool reads_only, Send send) {
       // Outside a transaction a refused statement leaves nothing behind,
       // so it can be sent again.
       if (unit_ && alone) UnitRollbackToPoint();
-      if (!alone || !IsLockWait(e) || attempt > kLockRetries) {
+      if (!alone || !IsLockWait(e) || attempt > kLockRetries || cancel_requested()) {
         if (attempt > 1) NotifyLockWait(0);
         throw;
       }

@@ -27,7 +27,9 @@ struct PgSettings {
   std::string database;
   std::string user;      // empty: the client's default (PGUSER, login name)
   std::string password;  // empty: PGPASSWORD or ~/.pgpass apply
-  std::string options;   // server options for the session ("-c name=value")
+  // Server options for the session ("-c name=value"); the environment's
+  // PGOPTIONS follows them, so a setting it names wins.
+  std::string options;
 };
 
 class PgConnection final : public Connection {
@@ -96,9 +98,13 @@ class PgConnection final : public Connection {
   // Lock wait of one statement when the session sets none (lock_timeout 0).
   static constexpr const char* kDefaultLockTimeout = "2s";
 
-  // Asks the server to cancel the statement running now. Safe to call from
-  // a signal handler; false when there is nothing to cancel.
-  bool CancelFromSignal() const;
+  // Asks the server to cancel the statement running now, and marks the
+  // connection cancelled: from then on a lock wait is not retried and held
+  // rows are neither sent nor replayed (each would wait again for what the
+  // cancel ended). Safe to call from a signal handler; false when there is
+  // nothing to cancel. Connecting again clears the mark.
+  bool CancelFromSignal();
+  bool cancel_requested() const { return cancel_requested_.load(); }
   int depth() const { return depth_; }
   bool auto_commit() const { return depth_ == 0; }
   // Whether the server has a transaction block open (a "commit work" ends
@@ -192,6 +198,7 @@ class PgConnection final : public Connection {
   PGconn* conn_ = nullptr;
   PgSettings settings_;
   std::atomic<PGcancel*> cancel_{nullptr};
+  std::atomic<bool> cancel_requested_{false};
   bool unit_ = false;
   bool unit_in_tx_ = false;     // the program's model has a transaction open
   bool point_pending_ = false;  // the state now must become the next point

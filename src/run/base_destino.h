@@ -1,6 +1,7 @@
 #pragma once
 // Checks that the target is a database of the system the data goes to:
-// the schema "data" and the two stored functions the run calls.
+// the schema "data", the rights of the connected user on it, and the two
+// stored functions the run calls.
 #include <optional>
 #include <string>
 

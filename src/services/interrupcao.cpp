@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -48,15 +49,36 @@ const char* NomeSinal(int sinal) {
   }
 }
 
+constexpr std::array kSinaisParada{SIGINT, SIGTERM, SIGHUP};
+
+// Which stop signals the process was started with ignored (nohup ignores
+// SIGHUP, a shell's background job SIGINT): read once, at the first install,
+// before any library has set handlers of its own.
+std::array<bool, kSinaisParada.size()> IgnoradosAoIniciar() {
+  std::array<bool, kSinaisParada.size()> r{};
+  for (std::size_t i = 0; i < kSinaisParada.size(); ++i) {
+    struct sigaction atual {};
+    r[i] = sigaction(kSinaisParada[i], nullptr, &atual) == 0 && atual.sa_handler == SIG_IGN;
+  }
+  return r;
+}
+
 }  // namespace
 
 void InstalarTratadoresSinal() {
+  static const auto ignorados = IgnoradosAoIniciar();
   AbrirCanal();
-  struct sigaction acao {};
-  acao.sa_handler = AoReceberSinal;
-  sigemptyset(&acao.sa_mask);
-  acao.sa_flags = SA_RESTART;
-  for (int sinal : {SIGINT, SIGTERM, SIGHUP}) sigaction(sinal, &acao, nullptr);
+  for (std::size_t i = 0; i < kSinaisParada.size(); ++i) {
+    struct sigaction acao {};
+    sigemptyset(&acao.sa_mask);
+    if (ignorados[i]) {
+      acao.sa_handler = SIG_IGN;
+    } else {
+      acao.sa_handler = AoReceberSinal;
+      acao.sa_flags = SA_RESTART;
+    }
+    sigaction(kSinaisParada[i], &acao, nullptr);
+  }
   struct sigaction ignorar {};
   ignorar.sa_handler = SIG_IGN;
   sigemptyset(&ignorar.sa_mask);

@@ -18,9 +18,12 @@ class ExecucaoInterrompida : public std::runtime_error {
   explicit ExecucaoInterrompida(const std::string& texto) : std::runtime_error(texto) {}
 };
 
-// Installs the handlers. The source's client library installs handlers of
-// its own on first use that would shut it down under the running program,
-// so this is called again once the connections are open, replacing them.
+// Installs the handlers; first thing in the program, so that no library
+// sees the signals before them. A stop signal the process was started with
+// ignored (SIGHUP under nohup) stays ignored. The source's client library
+// puts its own handler in front of these on its first use (it calls them
+// from it, and the access layer stops it from shutting itself down): this
+// is called again once a source connection is open, to stand alone again.
 void InstalarTratadoresSinal();
 
 // The connection whose running statement a signal cancels (null: none).

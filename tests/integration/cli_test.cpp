@@ -1,6 +1,7 @@
 // The headless contract, through the real program.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -20,11 +21,11 @@ class CliTest : public ::testing::Test {
   void Config(const std::string& banco, const std::string& porta, const std::string& senha) {
     services::IniFile ini;
     ini.Set("Origem", "Host", "embedded");
-    ini.Set("Origem", "Banco", testenv::SampleSource().string());
+    ini.Set("Origem", "Banco", fonte_.string());
     ini.Set("Destino", "Host", testenv::RequireEnv("PGHOST"));
     ini.Set("Destino", "Banco", banco);
     ini.Set("Destino", "Porta", porta);
-    ini.Set("Destino", "Usuario", testenv::RequireEnv("PGUSER"));
+    ini.Set("Destino", "Usuario", usuario_);
     ini.Set("Destino", "Senha", senha);
     ini.Save(dir_.path() / "Config.Ini");
   }
@@ -50,6 +51,8 @@ class CliTest : public ::testing::Test {
 
   testenv::TempDir dir_;
   testenv::TargetDb db_;
+  std::filesystem::path fonte_ = testenv::SampleSource();
+  std::string usuario_ = testenv::RequireEnv("PGUSER");
 };
 
 TEST_F(CliTest, UsageErrorsNameWhatIsWrongAndExitWith2) {
@@ -138,6 +141,60 @@ TEST_F(CliTest, MessageLineBreaksArePrintedAsLineFeeds) {
     EXPECT_NE(s.erro.find(c.texto), std::string::npos) << s.erro;
     EXPECT_EQ(s.erro.find('\r'), std::string::npos) << s.erro;
   }
+}
+
+// A source file whose path holds characters beyond ASCII is opened by the
+// embedded engine and migrated.
+TEST_F(CliTest, ASourcePathBeyondAsciiIsOpened) {
+  fonte_ = dir_.path() / "farmácia" / "farmácia.fdb";
+  std::filesystem::create_directories(fonte_.parent_path());
+  std::filesystem::copy_file(testenv::SampleSource(), fonte_);
+  ConfigBoa();
+  const Saida s = Rodar("--run cb_Grupo");
+  EXPECT_EQ(s.status, 0) << s.erro;
+  EXPECT_NE(db_.Scalar("select count(*) from grupo"), "0");
+  std::ifstream in(dir_.path() / "InfoMigracao.log", std::ios::binary);
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_EQ(log.str().find("Erro ao executar"), std::string::npos) << log.str();
+}
+
+// A target user without the rights the run needs on the schema data is
+// told so, naming the user and the rights, before anything is written.
+TEST_F(CliTest, AUserWithoutRightsOnTheSchemaIsAUsageError) {
+  const std::string papel = "projetoimp_sem_direitos_" + std::to_string(getpid());
+  const std::string senha = "senha-do-papel";
+  // Names and password are constants of the test, quoted by format().
+  const auto no_servidor = [&](const std::string& comando) {
+    db_.Exec("DO $$ BEGIN EXECUTE format('" + comando + "', '" + papel + "', '" + senha +
+             "'); END $$");
+  };
+  no_servidor("CREATE ROLE %I LOGIN PASSWORD %L");
+  struct Caso {
+    const char* concessao;  // what the user is given on the schema, or nothing
+    const char* faltam;
+  };
+  for (const Caso& c :
+       {Caso{.concessao = nullptr, .faltam = "USAGE, CREATE"},
+        Caso{.concessao = "GRANT USAGE ON SCHEMA data TO %I", .faltam = "CREATE"},
+        Caso{.concessao = "GRANT CREATE ON SCHEMA data TO %I", .faltam = "USAGE"}}) {
+    SCOPED_TRACE(c.faltam);
+    no_servidor("REVOKE ALL ON SCHEMA data FROM %I");
+    if (c.concessao) no_servidor(c.concessao);
+    usuario_ = papel;
+    Config(db_.name(), testenv::RequireEnv("PGPORT"), senha);
+    const Saida s = Rodar("--run cb_Grupo");
+    EXPECT_EQ(s.status, 2) << s.erro;
+    EXPECT_NE(s.erro.find("O usuário " + papel +
+                          " não tem permissão de acesso ao esquema data da base de destino "
+                          "(direitos que faltam: " +
+                          c.faltam + ")"),
+              std::string::npos)
+        << s.erro;
+  }
+  no_servidor("REVOKE ALL ON SCHEMA data FROM %I");
+  no_servidor("DROP ROLE %I");
+  EXPECT_FALSE(Preparado());
 }
 
 TEST_F(CliTest, HelpPrintsTheContract) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "db/error.h"
+#include "db/query.h"
 #include "services/config_ini.h"
+#include "support/ambiente.h"
 #include "support/test_env.h"
 
 namespace {
@@ -72,6 +76,55 @@ TEST_F(ConexoesTest, ATargetPortThatIsNotANumberRaisesAConversionError) {
   ASSERT_TRUE(services::LerConfiguracao(path_, cfg_, ui_));
   EXPECT_THROW(services::ConectarBaseDestino(destino_, path_, cfg_, ui_), db::ConversionError);
   EXPECT_FALSE(destino_.connected());
+}
+
+// The target session looks in the schema data and waits at most 2 s for a
+// lock unless the server or PGOPTIONS sets a limit; PGOPTIONS comes after
+// the program's own options, so what it names wins.
+TEST_F(ConexoesTest, TheTargetSessionTakesPgoptionsAfterItsOwnOptions) {
+  WriteConfig("embedded", testenv::SampleSource().string(), testenv::RequireEnv("PGPORT"),
+              testenv::RequireEnv("PGPASSWORD"));
+  ASSERT_TRUE(services::LerConfiguracao(path_, cfg_, ui_));
+  struct Caso {
+    std::optional<std::string> pgoptions;
+    bool servidor_5s;  // the database sets lock_timeout to 5 s
+    const char* espera;
+    const char* caminho;
+  };
+  const Caso casos[] = {
+      {.pgoptions = std::nullopt, .servidor_5s = false, .espera = "2s", .caminho = "data"},
+      {.pgoptions = std::nullopt, .servidor_5s = true, .espera = "5s", .caminho = "data"},
+      {.pgoptions = "-c lock_timeout=100ms",
+       .servidor_5s = false,
+       .espera = "100ms",
+       .caminho = "data"},
+      {.pgoptions = "-c lock_timeout=100ms",
+       .servidor_5s = true,
+       .espera = "100ms",
+       .caminho = "data"},
+      {.pgoptions = "-c search_path=public",
+       .servidor_5s = false,
+       .espera = "2s",
+       .caminho = "public"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.pgoptions.value_or("no PGOPTIONS") +
+                 (c.servidor_5s ? ", server 5s" : ", server none"));
+    target_.Exec(c.servidor_5s
+                     ? "DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET lock_timeout = ''5s''', "
+                       "current_database()); END $$"
+                     : "DO $$ BEGIN EXECUTE format('ALTER DATABASE %I RESET lock_timeout', "
+                       "current_database()); END $$");
+    const testenv::Ambiente pgoptions("PGOPTIONS", c.pgoptions);
+    destino_.Disconnect();
+    ASSERT_TRUE(services::ConectarBaseDestino(destino_, path_, cfg_, ui_));
+    db::Query q(destino_,
+                "select current_setting('lock_timeout') as espera, "
+                "current_setting('search_path') as caminho");
+    q.Open();
+    EXPECT_EQ(q.Field("espera").AsString(), c.espera);
+    EXPECT_EQ(q.Field("caminho").AsString(), c.caminho);
+  }
 }
 
 TEST_F(ConexoesTest, AnEmptyPasswordLetsTheClientsOwnSourcesApply) {

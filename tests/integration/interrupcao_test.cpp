@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "db/error.h"
 #include "run/driver.h"
 #include "services/config_ini.h"
+#include "support/ambiente.h"
 #include "support/arquivos.h"
 #include "support/fontes.h"
 #include "support/test_env.h"
@@ -80,8 +82,10 @@ class Execucoes : public ::testing::Test {
     ini.Save(dir / "Config.Ini");
   }
 
-  // Starts the program in `dir` with standard error to dir/stderr.txt.
-  static pid_t Lancar(const fs::path& dir, std::vector<std::string> args) {
+  // Starts the program in `dir` with standard error to dir/stderr.txt and
+  // the signals `ignorados` ignored, as a parent such as nohup leaves them.
+  static pid_t Lancar(const fs::path& dir, std::vector<std::string> args,
+                      std::initializer_list<int> ignorados = {}) {
     args.insert(args.begin(), {PROJETOIMP_BIN, "--config", "Config.Ini"});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -95,6 +99,7 @@ class Execucoes : public ::testing::Test {
       dup2(nulo, 0);
       dup2(nulo, 1);
       dup2(fd, 2);
+      for (const int sinal : ignorados) signal(sinal, SIG_IGN);
       execv(argv[0], argv.data());
       _exit(127);
     }
@@ -125,6 +130,56 @@ class Execucoes : public ::testing::Test {
       std::this_thread::sleep_for(5ms);
     }
     return false;
+  }
+
+  // Waits until /proc shows `sinal` in the process's set `conjunto`
+  // ("SigCgt": a handler of its own is in place; "SigIgn": ignored); false
+  // when it ended first.
+  static bool NoConjunto(pid_t pid, const std::string& conjunto, int sinal) {
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    for (int i = 0; i < 20000; ++i) {
+      if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
+      std::ifstream in(status);
+      for (std::string linha; std::getline(in, linha);) {
+        if (linha.rfind(conjunto + ":", 0) == 0 &&
+            ((std::stoull(linha.substr(conjunto.size() + 1), nullptr, 16) >> (sinal - 1)) & 1U) !=
+                0) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(250us);
+    }
+    return false;
+  }
+
+  // Waits until the program's session waits for a lock another session
+  // holds; gives the statement that waits ("" when it ended first).
+  static std::string EsperandoBloqueio(const testenv::TargetDb& alvo, pid_t pid) {
+    for (int i = 0; i < 2000; ++i) {
+      if (waitpid(pid, nullptr, WNOHANG) != 0) return {};
+      const std::string consulta = alvo.Scalar(
+          "select query from pg_stat_activity where datname = current_database() "
+          "and application_name = 'projetoimp' and wait_event_type = 'Lock'");
+      if (!consulta.empty()) return consulta;
+      std::this_thread::sleep_for(5ms);
+    }
+    return {};
+  }
+
+  // Prepares the target, so that the first statement of a run to wait is a
+  // supplier's, and has `outra` hold the suppliers' table locked until it
+  // rolls back.
+  static void BloquearFornecedores(const fs::path& dir, const testenv::TargetDb& alvo,
+                                   db::PgConnection& outra) {
+    ASSERT_EQ(Esperar(Lancar(dir, {"--run", "chkValidaDependencia"})), 0)
+        << Ler(dir / "stderr.txt");
+    outra.Connect(alvo.settings());
+    outra.StartTransaction();
+    outra.ExecuteDirect("LOCK TABLE data.fornecedor IN EXCLUSIVE MODE");
+  }
+
+  static std::string NomeSinal(int sinal) {
+    return sinal == SIGTERM ? "SIGTERM" : sinal == SIGINT ? "SIGINT" : "SIGHUP";
   }
 
   // Every row of the tables the supplier option writes, in one text.
@@ -164,20 +219,6 @@ class Execucoes : public ::testing::Test {
         "order by sequencename) from pg_sequences where schemaname = 'data' "
         "and sequencename not like 'controle%'");
     return r;
-  }
-
-  // Waits until one of the program's statements waits for a lock.
-  static bool EsperandoBloqueio(const testenv::TargetDb& alvo, pid_t pid) {
-    for (int i = 0; i < 6000; ++i) {
-      if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
-      if (alvo.Scalar("select count(*) from pg_stat_activity where datname = '" + alvo.name() +
-                      "' and application_name = 'projetoimp' and wait_event_type = 'Lock'") !=
-          "0") {
-        return true;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
   }
 
   static testenv::TempDir* fonte_dir_;
@@ -237,8 +278,8 @@ TEST_F(Execucoes, ASignalStopsTheRunCleanly) {
     const std::string erro = Ler(dir.path() / "stderr.txt");
     ASSERT_TRUE(WIFEXITED(status)) << "died of signal " << WTERMSIG(status) << "\n" << erro;
     EXPECT_EQ(WEXITSTATUS(status), 1) << erro;
-    const std::string nome = sinal == SIGTERM ? "SIGTERM" : sinal == SIGINT ? "SIGINT" : "SIGHUP";
-    EXPECT_NE(erro.find("Execução interrompida pelo sinal " + nome), std::string::npos) << erro;
+    EXPECT_NE(erro.find("Execução interrompida pelo sinal " + NomeSinal(sinal)), std::string::npos)
+        << erro;
     EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
     const std::string log = Ler(dir.path() / "InfoMigracao.log");
     EXPECT_NE(log.find("Funcionalidade: Migrar Fornecedor\r\nErro ao executar\r\n"),
@@ -247,6 +288,140 @@ TEST_F(Execucoes, ASignalStopsTheRunCleanly) {
     EXPECT_EQ(log.find("Fornecedores Encontrados"), std::string::npos) << log;
     EXPECT_NE(log.find("Fim:    "), std::string::npos) << log;
   }
+}
+
+// SIGTERM or SIGINT at any moment of the start: while the libraries load
+// (the signal ends the process before it has touched anything), while the
+// source is attached (the Firebird client then has a handler of its own in
+// front of the program's), while the target is prepared. Exit status 1 with
+// the message, never a crash nor a connection reported as failed.
+TEST_F(Execucoes, ASignalAtAnyMomentOfTheStartEndsTheRunCleanly) {
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  struct Caso {
+    bool desde_os_tratadores;  // the delay counts from the handlers being in place
+    int atraso_ms;
+  };
+  std::vector<Caso> casos{{.desde_os_tratadores = false, .atraso_ms = 1},
+                          {.desde_os_tratadores = false, .atraso_ms = 5}};
+  for (const int atraso : {0, 1, 2, 4, 7, 10, 14, 18, 22, 28, 35, 45, 60}) {
+    casos.push_back({.desde_os_tratadores = true, .atraso_ms = atraso});
+  }
+  int rodada = 0;
+  for (const bool tcp : {false, true}) {
+    Configurar(dir.path(), alvo, tcp);
+    for (const Caso& c : casos) {
+      const int sinal = ++rodada % 2 == 0 ? SIGTERM : SIGINT;
+      SCOPED_TRACE(NomeSinal(sinal) + " " + std::to_string(c.atraso_ms) + " ms after " +
+                   (c.desde_os_tratadores ? "the handlers" : "the start") +
+                   (tcp ? ", source over TCP" : ", embedded source"));
+      const pid_t pid = Lancar(dir.path(), {"--run", "cb_Grupo,cb_Fornecedor"});
+      if (c.desde_os_tratadores) {
+        ASSERT_TRUE(NoConjunto(pid, "SigCgt", sinal)) << Ler(dir.path() / "stderr.txt");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.atraso_ms));
+      kill(pid, sinal);
+      const int status = Esperar(pid);
+      const std::string erro = Ler(dir.path() / "stderr.txt");
+      if (WIFSIGNALED(status) && !c.desde_os_tratadores) {
+        EXPECT_EQ(WTERMSIG(status), sinal) << erro;
+        continue;
+      }
+      ASSERT_TRUE(WIFEXITED(status)) << "died of signal " << WTERMSIG(status) << "\n" << erro;
+      EXPECT_EQ(WEXITSTATUS(status), 1) << erro;
+      EXPECT_NE(erro.find("Execução interrompida pelo sinal " + NomeSinal(sinal)),
+                std::string::npos)
+          << erro;
+      EXPECT_EQ(erro.find("shutdown"), std::string::npos) << erro;
+    }
+  }
+}
+
+// Started with SIGHUP ignored (as under nohup), the run is not stopped by
+// it, at the start or in the middle, and ends as it would alone.
+TEST_F(Execucoes, ASignalIgnoredWhenTheProgramStartsStaysIgnored) {
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  Configurar(dir.path(), alvo, false);
+  const pid_t pid = Lancar(dir.path(), {"--run", "cb_Fornecedor"}, {SIGHUP});
+  ASSERT_TRUE(NoConjunto(pid, "SigIgn", SIGHUP));
+  for (const auto atraso : {2ms, 10ms, 20ms, 40ms}) {
+    std::this_thread::sleep_for(atraso);
+    kill(pid, SIGHUP);
+  }
+  ASSERT_TRUE(EscrevendoFornecedores(alvo, pid)) << Ler(dir.path() / "stderr.txt");
+  kill(pid, SIGHUP);
+  const int status = Esperar(pid);
+  const std::string erro = Ler(dir.path() / "stderr.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << "died of signal " << WTERMSIG(status) << "\n" << erro;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << erro;
+  EXPECT_EQ(erro.find("interrompida"), std::string::npos) << erro;
+  EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), std::to_string(kFornecedores));
+}
+
+// A signal while the held suppliers wait for another session's lock ends
+// the run at once: the cancelled rows are neither sent again nor replayed
+// one by one, each of which would wait the whole lock_timeout (here 5 s,
+// set by the server) again.
+TEST_F(Execucoes, ASignalDuringALockWaitEndsTheRunAtOnce) {
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  Configurar(dir.path(), alvo, false);
+  alvo.Exec(
+      "DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET lock_timeout = ''5s''', "
+      "current_database()); END $$");
+  db::PgConnection outra;
+  ASSERT_NO_FATAL_FAILURE(BloquearFornecedores(dir.path(), alvo, outra));
+
+  const pid_t pid = Lancar(dir.path(), {"--run", "cb_Fornecedor"});
+  const std::string esperando = EsperandoBloqueio(alvo, pid);
+  ASSERT_NE(esperando.find("FORNECEDOR"), std::string::npos)
+      << esperando << Ler(dir.path() / "stderr.txt");
+  std::this_thread::sleep_for(300ms);  // well inside the wait
+  const auto inicio = std::chrono::steady_clock::now();
+  kill(pid, SIGTERM);
+  const int status = Esperar(pid);
+  const auto decorrido = std::chrono::steady_clock::now() - inicio;
+  outra.Rollback();
+  const std::string erro = Ler(dir.path() / "stderr.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << erro;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << erro;
+  EXPECT_NE(erro.find("Execução interrompida pelo sinal SIGTERM"), std::string::npos) << erro;
+  EXPECT_LT(decorrido, 1500ms) << erro;
+  EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
+}
+
+// Off a terminal a lock wait is one line of standard error when it begins,
+// however many times the send is tried again before the lock goes.
+TEST_F(Execucoes, ALockWaitIsOneLineOffATerminal) {
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  Configurar(dir.path(), alvo, false);
+  db::PgConnection outra;
+  ASSERT_NO_FATAL_FAILURE(BloquearFornecedores(dir.path(), alvo, outra));
+
+  const testenv::Ambiente espera_curta("PGOPTIONS", "-c lock_timeout=50ms");
+  const pid_t pid = Lancar(dir.path(), {"--run", "cb_Fornecedor"});
+  const std::string linha =
+      "Aguardando outra sessão liberar um bloqueio na base de destino (tentativa 1 de 40)...\n";
+  bool mostrou = false;
+  for (int i = 0; i < 2000 && !mostrou; ++i) {
+    mostrou = Ler(dir.path() / "stderr.txt").find(linha) != std::string::npos;
+    if (!mostrou) std::this_thread::sleep_for(5ms);
+  }
+  // Several attempts go by before the lock goes.
+  std::this_thread::sleep_for(1200ms);
+  outra.Rollback();
+  const int status = Esperar(pid);
+  const std::string erro = Ler(dir.path() / "stderr.txt");
+  ASSERT_TRUE(mostrou) << erro;
+  ASSERT_TRUE(WIFEXITED(status)) << erro;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << erro;
+  const auto inicio_linha = erro.find(linha);
+  EXPECT_TRUE(inicio_linha == 0 || erro[inicio_linha - 1] == '\n') << erro;
+  EXPECT_EQ(erro.find("Aguardando", inicio_linha + 1), std::string::npos) << erro;
+  EXPECT_EQ(erro.find('\r'), std::string::npos) << erro;
+  EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), std::to_string(kFornecedores));
 }
 
 // Standard error piped into a reader that goes away: the run goes on to
@@ -319,7 +494,10 @@ TEST_F(Execucoes, TheWindowEndsOnSigtermWithABoxOpen) {
     Esperar(pid);
   }
   ASSERT_TRUE(terminou) << "still running 10 s after SIGTERM";
-  EXPECT_TRUE(WIFEXITED(status));
+  const std::string erro = Ler(dir.path() / "stderr.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << erro;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << erro;
+  EXPECT_NE(erro.find("Execução interrompida pelo sinal SIGTERM"), std::string::npos) << erro;
 }
 
 // Another session's lock: each wait is bounded, the retries are shown, and
@@ -424,7 +602,7 @@ TEST_F(Execucoes, AKilledRunContinuedEndsAsACleanRun) {
     bloqueio.Connect(alvo.settings());
     bloqueio.ExecuteDirect("begin; lock table data.paciente in access exclusive mode");
     const pid_t pid = Lancar(dir.path(), {"--run", kOpcoesAmostra});
-    ASSERT_TRUE(EsperandoBloqueio(alvo, pid)) << Ler(dir.path() / "stderr.txt");
+    ASSERT_FALSE(EsperandoBloqueio(alvo, pid).empty()) << Ler(dir.path() / "stderr.txt");
     EXPECT_NE(alvo.Scalar("select count(*) from cliente"), "0");  // the customers ended
     kill(pid, SIGKILL);
     Esperar(pid);
@@ -494,7 +672,7 @@ TEST_F(Execucoes, ALostConnectionAbandonsTheKindAndTheRunIsContinued) {
     bloqueio->Connect(alvo.settings());
     bloqueio->ExecuteDirect("begin; lock table data.cidade in share mode");
     const pid_t pid = Lancar(dir.path(), {"--run", "cb_Grupo,cb_Fornecedor"});
-    ASSERT_TRUE(EsperandoBloqueio(alvo, pid)) << Ler(dir.path() / "stderr.txt");
+    ASSERT_FALSE(EsperandoBloqueio(alvo, pid).empty()) << Ler(dir.path() / "stderr.txt");
     c.cortar(alvo);
     bloqueio.reset();
     const int status = Esperar(pid);

@@ -1,5 +1,5 @@
-#include <functional>
 #include "run/log_migracao.h"
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "services/arquivo_atomico.h"
+#include "support/ambiente.h"
 #include "support/arquivos.h"
 
 namespace {
@@ -83,32 +84,7 @@ class LimiteTamanho {
   void (*sinal_)(int) = SIG_DFL;
 };
 
-// Sets (or unsets, for nullopt) an environment variable and puts the old
-// value back when it goes out of scope.
-class Ambiente {
- public:
-  Ambiente(const char* nome, std::optional<std::string> valor) : nome_(nome) {
-    if (const char* antes = ::getenv(nome)) antes_ = antes;
-    if (valor) {
-      ::setenv(nome, valor->c_str(), 1);
-    } else {
-      ::unsetenv(nome);
-    }
-  }
-  ~Ambiente() {
-    if (antes_) {
-      ::setenv(nome_, antes_->c_str(), 1);
-    } else {
-      ::unsetenv(nome_);
-    }
-  }
-  Ambiente(const Ambiente&) = delete;
-  Ambiente& operator=(const Ambiente&) = delete;
-
- private:
-  const char* nome_;
-  std::optional<std::string> antes_;
-};
+using testenv::Ambiente;
 
 class LogMigracaoTest : public ::testing::Test {
  protected:
@@ -466,8 +442,7 @@ TEST_F(LogMigracaoTest, BlockIsFoundAfterAnEditAndWrittenAgainWhenGone) {
     std::string antes_do_bloco;  // after the change
   };
   const Caso casos[] = {
-      {"a line added at the top", [this] { Escrever("nota\r\n" + Ler()); },
-       "nota\r\n" + antigo},
+      {"a line added at the top", [this] { Escrever("nota\r\n" + Ler()); }, "nota\r\n" + antigo},
       {"earlier lines removed", [&] { Escrever(Ler().substr(antigo.size())); }, ""},
       {"cleared", [this] { Escrever("limpo"); }, "limpo\r\n"},
       {"removed", [this] { fs::remove(path_); }, ""},
@@ -549,7 +524,8 @@ TEST_F(LogMigracaoTest, WritabilityCheckRaisesWhatTheSaveWouldMeet) {
     if (!pasta.Ativa()) GTEST_SKIP() << "this folder cannot be made to refuse new files";
     EsperarFalha([&] { log.VerificarGravacao(); }, pasta.Motivo());
     EsperarFalha([&] { log.IniciarLog(); }, pasta.Motivo());
-    EXPECT_EQ(Nomes(), existe ? std::set<std::string>{"InfoMigracao.log"} : std::set<std::string>{});
+    EXPECT_EQ(Nomes(),
+              existe ? std::set<std::string>{"InfoMigracao.log"} : std::set<std::string>{});
     if (existe) {
       EXPECT_EQ(Ler(), "antigo\r\n");
     }
@@ -638,8 +614,8 @@ TEST_F(LogMigracaoTest, FailedCreationLeavesNoFileAndNamesIt) {
 TEST_F(LogMigracaoTest, UnreadableLogRaisesNamingTheFile) {
   fs::create_directory(path_);  // exists, but reading it fails
   run::LogMigracao log(path_);
-  const std::function<void()> abrir[] = {
-      [&] { log.CriarLog(); }, [&] { log.CarregarLog(); }, [&] { log.IniciarLog(); }};
+  const std::function<void()> abrir[] = {[&] { log.CriarLog(); }, [&] { log.CarregarLog(); },
+                                         [&] { log.IniciarLog(); }};
   for (const auto& a : abrir) {
     try {
       a();

@@ -30,6 +30,11 @@ std::string TextoCampo(const QLineEdit* e) {
   return t.toStdString();
 }
 
+bool MesmaBase(const services::DadosBase& a, const services::DadosBase& b) {
+  return a.host == b.host && a.banco == b.banco && a.porta == b.porta && a.usuario == b.usuario &&
+         a.senha == b.senha;
+}
+
 // Keeps the main window disabled for the whole run, whatever happens.
 class JanelaDesabilitada {
  public:
@@ -146,9 +151,35 @@ void TelaImportacao::OpcaoClick(const std::string& caixa, bool marcado) {
   EscreverParametros(p);
 }
 
+void TelaImportacao::AtualizarConexoes() {
+  const services::Configuracao anterior = cfg_;
+  if (!LerConfiguracao()) return;
+  // Settings that changed, and a connection that no longer answers (a
+  // server restarted), are opened anew: a run always uses the databases
+  // the header names.
+  if (!MesmaBase(anterior.origem, cfg_.origem) || (origem_.connected() && !origem_.Alive())) {
+    origem_.Disconnect();
+  }
+  if (!MesmaBase(anterior.destino, cfg_.destino) || (destino_.connected() && !destino_.Alive())) {
+    destino_.Disconnect();
+  }
+  if (!origem_.connected()) services::ConectarBaseOrigem(origem_, cfg_, *ui_);
+  if (!destino_.connected()) services::ConectarBaseDestino(destino_, config_, cfg_, *ui_);
+}
+
 void TelaImportacao::btnIniciarClick() {
   Protegido(*ui_, [this] {
     const JanelaDesabilitada desabilitada(*this);
+    AtualizarConexoes();
+    for (const auto& [aberta, base] :
+         {std::pair{origem_.connected(), "origem"}, std::pair{destino_.connected(), "destino"}}) {
+      if (!aberta) {
+        ui_->Mensagem(std::string("Não há conexão com a base de ") + base +
+                      ". Verifique o servidor e o Config.Ini (&Configurar .Ini) e inicie "
+                      "novamente; nada foi executado.");
+        return;
+      }
+    }
     run::ParametrosExecucao p = LerParametros();
     run::ContextoExecucao ctx{origem_, destino_, *ui_, log_, *controle_, p, [this] { AbrirLog(); }};
     run::IniciarMigracao(ctx);
@@ -169,7 +200,7 @@ void TelaImportacao::btnVisualizaLogClick() {
 void TelaImportacao::btnConfigurarIniClick() {
   Protegido(*ui_, [this] {
     config_ini_->exec();
-    LerConfiguracao();
+    AtualizarConexoes();
   });
 }
 

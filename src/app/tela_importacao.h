@@ -47,6 +47,8 @@ class TelaImportacao final : public QWidget {
 
   // Handlers. A failure in any of them is shown by the default error handler.
   void OpcaoClick(const std::string& caixa, bool marcado);
+  // Refuses with a message, before anything is written, when a connection
+  // cannot be opened.
   void btnIniciarClick();
   void btnVisualizaLogClick();
   void btnConfigurarIniClick();
@@ -63,6 +65,9 @@ class TelaImportacao final : public QWidget {
   void showEvent(QShowEvent* evento) override;
 
  private:
+  // Reads Config.Ini again and opens anew a connection whose settings
+  // changed or that no longer answers.
+  void AtualizarConexoes();
   void ConstruirInformacoes();
   void ConstruirOpcoes();
   void ConstruirBotoes();

@@ -7,6 +7,7 @@
 
 #include "app/tela_importacao.h"
 #include "desktop_gravador.h"
+#include "services/config_ini.h"
 #include "support/test_env.h"
 
 namespace {
@@ -74,6 +75,57 @@ TEST_F(TelaImportacaoPgTest, FormulaOptionsFillTheirGroupsAndKeepTheDefaultsWher
   EXPECT_EQ(Texto("ed_GrupoSemiAcabado"), "21");
   EXPECT_EQ(Texto("ed_GrupoBaseExcipiente"), "40");
   EXPECT_TRUE(desktop_.mensagens.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The window's connections follow Config.Ini: a target named anew there is
+// the one the next start writes into, and a connection cut since it was
+// opened is opened again when the start button is pressed.
+TEST(TelaImportacaoConexoes, StartUsesTheDatabasesConfigIniNamesAndReconnects) {
+  if (std::getenv("PROJETOIMP_TARGET_TEMPLATE") == nullptr) {
+    GTEST_SKIP() << "needs the test servers; run through scripts/test";
+  }
+  testenv::TempDir dir;
+  testenv::TargetDb primeiro;
+  testenv::TargetDb segundo;
+  const auto configurar = [&](const testenv::TargetDb& alvo) {
+    services::IniFile ini;
+    ini.Set("Origem", "Host", "embedded");
+    ini.Set("Origem", "Banco", testenv::RequireEnv("PROJETOIMP_SOURCE_FDB"));
+    ini.Set("Destino", "Host", testenv::RequireEnv("PGHOST"));
+    ini.Set("Destino", "Banco", alvo.name());
+    ini.Set("Destino", "Porta", testenv::RequireEnv("PGPORT"));
+    ini.Set("Destino", "Usuario", testenv::RequireEnv("PGUSER"));
+    ini.Set("Destino", "Senha", testenv::RequireEnv("PGPASSWORD"));
+    ini.Save(dir.path() / "Config.Ini");
+  };
+  configurar(primeiro);
+  guitest::DesktopGravador desktop;
+  app::TelaImportacao w(dir.path() / "Config.Ini", desktop, dir.path() / "InfoMigracao.log");
+  w.show();
+  ASSERT_TRUE(w.destino().connected());
+  const auto execucoes = [](const testenv::TargetDb& alvo) {
+    return alvo.Scalar(
+               "select count(*) from pg_tables where schemaname = 'data' and tablename = "
+               "'controleexecucao'") == "1"
+               ? alvo.Scalar("select count(*) from data.controleexecucao where fim is not null")
+               : "0";
+  };
+
+  configurar(segundo);
+  w.findChild<QCheckBox*>("cb_formafarmaceutica")->setChecked(true);
+  w.btnIniciarClick();
+  EXPECT_EQ(execucoes(primeiro), "0");
+  EXPECT_EQ(execucoes(segundo), "1");
+
+  segundo.Exec(
+      "select pg_terminate_backend(pid) from pg_stat_activity where datname = current_database() "
+      "and application_name = 'projetoimp' and pid <> pg_backend_pid()");
+  w.btnIniciarClick();
+  EXPECT_EQ(execucoes(segundo), "2") << (desktop.mensagens.empty() ? "" : desktop.mensagens.back());
 }
 
 }  // namespace

@@ -256,10 +256,11 @@ TEST_F(TelaImportacaoTest, StartButtonDisablesTheWindowForTheRunAndEnablesItWhat
   std::vector<bool> habilitada;
   desktop_.ao_mostrar = [&](const std::string&) { habilitada.push_back(w->isEnabled()); };
   Filho<QPushButton>(*w, "btnIniciar")->click();
-  // Preparing the disconnected target fails: the error is shown during the
-  // run, and afterwards the window is usable again with nothing left open.
+  // Without connections the start is refused, naming the missing one, while
+  // the window is disabled; afterwards it is usable again with nothing left
+  // open.
   ASSERT_FALSE(desktop_.mensagens.empty());
-  EXPECT_NE(desktop_.mensagens.back().find("not connected"), std::string::npos)
+  EXPECT_EQ(desktop_.mensagens.back().rfind("Não há conexão com a base de origem.", 0), 0U)
       << desktop_.mensagens.back();
   EXPECT_EQ(habilitada.back(), false);
   EXPECT_TRUE(w->isEnabled());

@@ -13,10 +13,19 @@ QWidget* JanelaInteracao::Pai() const {
   return nullptr;
 }
 
+namespace {
+
 // Once a signal asked the program to end, no box waits for a person: the
-// run ends as it would on its own and the program closes.
+// run ends as it would on its own and the program closes. A stop the
+// technician asked for leaves the program open, with its boxes.
+bool Encerrando() {
+  return services::Interrompido() && !services::InterrompidoPeloTecnico();
+}
+
+}  // namespace
+
 void JanelaInteracao::Mensagem(const std::string& texto) {
-  if (services::Interrompido()) {
+  if (Encerrando()) {
     // The program says it was interrupted once, as it ends.
     if (texto != services::TextoInterrupcao()) std::cerr << texto << std::endl;
     return;
@@ -25,7 +34,7 @@ void JanelaInteracao::Mensagem(const std::string& texto) {
 }
 
 bool JanelaInteracao::Pergunta(const std::string& titulo, const std::string& texto) {
-  if (services::Interrompido()) return false;
+  if (Encerrando()) return false;
   return desktop_.Pergunta(Pai(), titulo, texto);
 }
 

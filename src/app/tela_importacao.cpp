@@ -1,6 +1,7 @@
 #include "app/tela_importacao.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 
 namespace app {
 namespace {
+
+constexpr const char* kPerguntaInterromper = "Deseja interromper a migração?";
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -73,6 +76,7 @@ TelaImportacao::TelaImportacao(std::filesystem::path config, ServicosDesktop& de
   ui_ = std::make_unique<JanelaInteracao>(desktop_, *this, *progresso_);
   config_ini_ = std::make_unique<TelaConfigIni>(config_, *ui_, this);
   controle_ = std::make_unique<run::ControleMigracao>(destino_, *ui_);
+  progresso_->AoPedirInterrupcao([this] { PedirInterrupcao(); });
 
   // Creation: the configuration file and the log only, no database.
   Protegido(*ui_, [this] {
@@ -167,7 +171,24 @@ void TelaImportacao::AtualizarConexoes() {
   if (!destino_.connected()) services::ConectarBaseDestino(destino_, config_, cfg_, *ui_);
 }
 
+void TelaImportacao::PedirInterrupcao() {
+  if (!em_execucao_ || services::Interrompido()) return;
+  if (ui_->Pergunta("Aviso", kPerguntaInterromper)) services::SolicitarInterrupcao();
+}
+
+void TelaImportacao::closeEvent(QCloseEvent* evento) {
+  if (!em_execucao_) {
+    QWidget::closeEvent(evento);
+    return;
+  }
+  // Never a run going on without a window to show it.
+  evento->ignore();
+  PedirInterrupcao();
+  if (services::InterrompidoPeloTecnico()) fechar_ao_terminar_ = true;
+}
+
 void TelaImportacao::btnIniciarClick() {
+  em_execucao_ = true;
   Protegido(*ui_, [this] {
     const JanelaDesabilitada desabilitada(*this);
     AtualizarConexoes();
@@ -185,8 +206,11 @@ void TelaImportacao::btnIniciarClick() {
     run::IniciarMigracao(ctx);
     EscreverParametros(p);
   });
-  if (services::Interrompido()) {
+  em_execucao_ = false;
+  if (services::Interrompido() && !services::InterrompidoPeloTecnico()) {
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  } else if (fechar_ao_terminar_) {
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   }
 }
 

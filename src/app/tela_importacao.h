@@ -63,8 +63,14 @@ class TelaImportacao final : public QWidget {
 
  protected:
   void showEvent(QShowEvent* evento) override;
+  // During a run, closing asks whether to stop it; the window closes once
+  // the run has stopped.
+  void closeEvent(QCloseEvent* evento) override;
 
  private:
+  // "Deseja interromper a migração?": Yes stops the run as SIGINT does,
+  // leaving the program open.
+  void PedirInterrupcao();
   // Reads Config.Ini again and opens anew a connection whose settings
   // changed or that no longer answers.
   void AtualizarConexoes();
@@ -91,7 +97,9 @@ class TelaImportacao final : public QWidget {
   bool mostrada_ = false;
 
   QTabWidget* pgcFramePrincipal_ = nullptr;
-  std::map<std::string, QLabel*> valores_;  // the six header value labels
+  std::map<std::string, QLabel*> valores_;
+  bool em_execucao_ = false;
+  bool fechar_ao_terminar_ = false;  // the six header value labels
   std::map<std::string, QCheckBox*> caixas_;
   std::map<std::string, QLineEdit*> campos_;
 

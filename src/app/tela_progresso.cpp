@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "app/fonte.h"
 #include "run/log_migracao.h"
@@ -47,6 +48,14 @@ TelaProgresso::TelaProgresso(QWidget* centro)
   gauge_->setStyleSheet(
       QStringLiteral("QProgressBar { border: 1px solid #808080; background: white; color: black; }"
                      "QProgressBar::chunk { background: #00a000; }"));
+
+  btnInterromper_ = new QPushButton(QStringLiteral("Interromper"), this);
+  btnInterromper_->setObjectName(QStringLiteral("btnInterromper"));
+  btnInterromper_->setGeometry(285, 97, 80, 22);
+  btnInterromper_->setAutoDefault(false);
+  connect(btnInterromper_, &QPushButton::clicked, this, [this] {
+    if (pedido_) pedido_();
+  });
 }
 
 QLabel* TelaProgresso::Rotulo(const QString& nome, const QString& texto, int esquerda, int topo) {
@@ -110,7 +119,9 @@ void TelaProgresso::MostrarEstado() {
 }
 
 void TelaProgresso::closeEvent(QCloseEvent* evento) {
+  // The window goes only when the run closes it; closing it asks to stop.
   evento->ignore();
+  if (pedido_ && isVisible()) pedido_();
 }
 
 void TelaProgresso::changeEvent(QEvent* evento) {

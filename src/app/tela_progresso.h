@@ -1,19 +1,22 @@
 #pragma once
 // The progress window "Progresso Migração": the step in progress, its
 // record count, the current record, a percentage bar, start and elapsed
-// time. It stays up for the whole run and cannot be closed by the
-// technician. Since the run works on the window thread, its updates are
-// where pending window events are processed; per record that is throttled
-// so a migration of millions of rows pays almost nothing for it.
+// time. It stays up for the whole run; its "Interromper" button and a
+// request to close it (Alt+F4) only ask for the run to stop, through the
+// callback its owner gives, and the run closes it when it has stopped. Since the run works on the
+// window thread, its updates are where pending window events are processed; per record that is
+// throttled so a migration of millions of rows pays almost nothing for it.
 #include <QDialog>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "run/progresso.h"
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace app {
 
@@ -33,6 +36,8 @@ class TelaProgresso final : public QDialog {
   void FecharProgresso();
 
   const run::EstadoProgresso& estado() const { return estado_; }
+  // What a request to stop the run does.
+  void AoPedirInterrupcao(std::function<void()> pedido) { pedido_ = std::move(pedido); }
 
   // At most this often the labels are repainted...
   static constexpr std::chrono::milliseconds kIntervaloPintura{250};
@@ -58,6 +63,8 @@ class TelaProgresso final : public QDialog {
   QLabel* lblInicio_;
   QLabel* lblTempoMigracao_;
   QProgressBar* gauge_;
+  QPushButton* btnInterromper_;
+  std::function<void()> pedido_;
 };
 
 }  // namespace app

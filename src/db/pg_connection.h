@@ -105,6 +105,8 @@ class PgConnection final : public Connection {
   // nothing to cancel. Connecting again clears the mark.
   bool CancelFromSignal();
   bool cancel_requested() const { return cancel_requested_.load(); }
+  // Statements run normally again (a stop asked from the window is over).
+  void ClearCancelRequest() { cancel_requested_ = false; }
   int depth() const { return depth_; }
   bool auto_commit() const { return depth_ == 0; }
   // Whether the server has a transaction block open (a "commit work" ends

@@ -248,6 +248,11 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
 ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa>& etapas,
                                   ModoInicio modo) {
   ResultadoExecucao r;
+  // A stop the technician asked for ended the run before this one.
+  if (services::InterrompidoPeloTecnico()) {
+    services::LimparInterrupcaoDoTecnico();
+    ctx.destino.ClearCancelRequest();
+  }
   const auto indisponiveis = OpcoesIndisponiveis(ctx.parametros, etapas);
   if (!indisponiveis.empty()) {
     std::string texto = "Opções ainda não disponíveis nesta versão; nada foi executado:";

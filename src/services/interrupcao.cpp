@@ -93,6 +93,21 @@ int SinalRecebido() {
   return sinal_recebido.load();
 }
 
+void SolicitarInterrupcao() {
+  int esperado = 0;
+  sinal_recebido.compare_exchange_strong(esperado, kParadaDoTecnico);
+  if (db::PgConnection* c = conexao_vigiada.load()) c->CancelFromSignal();
+}
+
+bool InterrompidoPeloTecnico() {
+  return SinalRecebido() == kParadaDoTecnico;
+}
+
+void LimparInterrupcaoDoTecnico() {
+  int esperado = kParadaDoTecnico;
+  sinal_recebido.compare_exchange_strong(esperado, 0);
+}
+
 bool Interrompido() {
   return SinalRecebido() != 0;
 }
@@ -102,6 +117,10 @@ void VerificarInterrupcao() {
 }
 
 std::string TextoInterrupcao() {
+  if (InterrompidoPeloTecnico()) {
+    return "Execução interrompida pelo técnico. A etapa em andamento foi desfeita; as etapas "
+           "concluídas antes dela ficam gravadas.";
+  }
   return std::string("Execução interrompida pelo sinal ") + NomeSinal(SinalRecebido()) +
          ". A etapa em andamento foi desfeita; as etapas concluídas antes dela ficam gravadas.";
 }

@@ -31,6 +31,16 @@ void VigiarConexao(db::PgConnection* destino);
 
 // The signal received, 0 when none.
 int SinalRecebido();
+// The technician's stop ("Interromper" in the window): the run stops
+// exactly as after SIGINT (the statement running is cancelled, the routine
+// in progress undone), but the program goes on. SinalRecebido() then
+// answers kParadaDoTecnico.
+inline constexpr int kParadaDoTecnico = -1;
+void SolicitarInterrupcao();
+bool InterrompidoPeloTecnico();
+// Clears the technician's stop when the next run starts; a signal received
+// stays.
+void LimparInterrupcaoDoTecnico();
 bool Interrompido();
 // Raises ExecucaoInterrompida when a signal was received.
 void VerificarInterrupcao();

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "app/janela_interacao.h"
 #include "db/error.h"
@@ -32,18 +33,28 @@ class TelaProgressoTest : public ::testing::Test {
   app::JanelaInteracao ui_{desktop_, principal_, tela_};
 };
 
-TEST_F(TelaProgressoTest, LayoutAndItCannotBeClosed) {
+TEST_F(TelaProgressoTest, LayoutAndClosingItOnlyAsksToStop) {
+  int pedidos = 0;
+  tela_.AoPedirInterrupcao([&] { ++pedidos; });
   EXPECT_EQ(tela_.windowTitle(), "Progresso Migração");
   EXPECT_EQ(tela_.size(), QSize(388, 123));
   EXPECT_FALSE(tela_.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_EQ(tela_.findChild<QProgressBar*>("gauge")->geometry(), QRect(20, 50, 345, 25));
   EXPECT_EQ(tela_.findChild<QLabel*>("lblFuncionalidade")->width(), 283);
+  auto* interromper = tela_.findChild<QPushButton*>("btnInterromper");
+  ASSERT_NE(interromper, nullptr);
+  EXPECT_EQ(interromper->text(), "Interromper");
+  EXPECT_TRUE(tela_.rect().contains(interromper->geometry()));
   ui_.ExibirProgresso();
   EXPECT_TRUE(tela_.isVisible());
-  EXPECT_FALSE(tela_.close());
+  EXPECT_FALSE(tela_.close());  // Alt+F4 asks, the window stays
   EXPECT_TRUE(tela_.isVisible());
+  EXPECT_EQ(pedidos, 1);
+  interromper->click();
+  EXPECT_EQ(pedidos, 2);
   ui_.FecharProgresso();
   EXPECT_FALSE(tela_.isVisible());
+  EXPECT_EQ(pedidos, 2);  // the run closing it asks nothing
 }
 
 TEST_F(TelaProgressoTest, StepLabelsFromStartToEnd) {

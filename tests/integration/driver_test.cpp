@@ -13,6 +13,7 @@
 #include "run/log_migracao.h"
 #include "run/opcoes.h"
 #include "services/conexao_perdida.h"
+#include "services/interrupcao.h"
 #include "support/test_env.h"
 
 namespace {
@@ -65,6 +66,16 @@ void RotinaQuePergunta(run::ContextoExecucao& ctx) {
   });
 }
 
+// The technician presses "Interromper" while the routine writes.
+void RotinaInterrompida(run::ContextoExecucao& ctx) {
+  migrations::ExecutarRotina(ctx, {"Migrar Interrompida", "ERRO\n"}, [&](bool&) {
+    g_ordem->push_back("interrompida");
+    ctx.destino.ExecuteDirect("INSERT INTO data.teste VALUES (7)");
+    services::SolicitarInterrupcao();
+    ctx.ui.ProcessarEventos();
+  });
+}
+
 std::vector<run::Etapa> Tabela() {
   return {{"cb_Grupo", 2, "Importar Grupo", {{"A", RotinaA}}},
           {"cb_Fornecedor", 12, "Importar Fornecedor", {{"B", RotinaB}}},
@@ -74,7 +85,8 @@ std::vector<run::Etapa> Tabela() {
           {"cb_LoteUso", 20, "Setar Lote em Uso", {{"grava", RotinaQueGrava}}},
           {"cb_CustoVendaProduto", 22, "Acertar Custo/Venda Produto", {{"Ausente", nullptr}}},
           {"cb_Produto", 3, "Importar Produto", {{"sorteia", RotinaQueSorteiaEPerdeAConexao}}},
-          {"cb_Medico", 4, "Importar Medico", {{"pergunta", RotinaQuePergunta}}}};
+          {"cb_Medico", 4, "Importar Medico", {{"pergunta", RotinaQuePergunta}}},
+          {"cb_Lote", 7, "Importar Lote", {{"interrompida", RotinaInterrompida}}}};
 }
 
 std::string LerArquivo(const std::filesystem::path& p) {
@@ -103,7 +115,10 @@ class DriverTest : public ::testing::Test {
     destino_.Connect(db_.settings());
     log_.CriarLog();
   }
-  void TearDown() override { g_ordem = nullptr; }
+  void TearDown() override {
+    g_ordem = nullptr;
+    services::LimparInterrupcaoDoTecnico();  // process-wide: never left for the next test
+  }
   bool Preparado() {
     return db_.Scalar("select count(*) from pg_tables where tablename = 'controlemigracao'") == "1";
   }
@@ -368,6 +383,44 @@ TEST_F(DriverTest, DecliningToContinueStartsANewRun) {
             "Aviso|A execução anterior foi interrompida em 'Importar Medico'. Deseja continuá-la?");
   EXPECT_EQ(ordem_, (std::vector<std::string>{"A"}));
   EXPECT_TRUE(run::IniciarMigracao(ctx, Tabela(), run::ModoInicio::kContinuar).nada_a_continuar);
+}
+
+}  // namespace
+
+namespace {
+
+// The technician's stop ends the run as SIGINT does (the routine undone and
+// logged as failed, the footer written, the message saying so), but the
+// program goes on: the next start offers to continue the run and runs.
+TEST_F(DriverTest, TheTechniciansStopEndsTheRunAndTheNextStartRuns) {
+  parametros_.Marcar("cb_Grupo", true);
+  parametros_.Marcar("cb_Lote", true);
+  {
+    auto ctx = Contexto();
+    const auto r = run::IniciarMigracao(ctx, Tabela());
+    EXPECT_TRUE(r.erro);
+    EXPECT_TRUE(r.interrompida);
+  }
+  EXPECT_TRUE(services::InterrompidoPeloTecnico());
+  EXPECT_EQ(ui_.mensagens.back().rfind("Execução interrompida pelo técnico.", 0), 0U)
+      << ui_.mensagens.back();
+  EXPECT_EQ(db_.Scalar("SELECT count(*) FROM teste"), "0");
+  const std::string log = LerArquivo(log_.arquivo());
+  EXPECT_NE(log.find("Funcionalidade: Migrar Interrompida\r\nErro ao executar\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Fim:    "), std::string::npos);
+
+  ordem_.clear();
+  parametros_.Marcar("cb_Lote", false);
+  ui_.respostas = {false};  // not continued: a new run with "Grupo"
+  auto ctx = Contexto();
+  const auto r = run::IniciarMigracao(ctx, Tabela());
+  EXPECT_FALSE(services::InterrompidoPeloTecnico());
+  EXPECT_FALSE(r.erro) << ui_.mensagens.back();
+  EXPECT_EQ(ordem_, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(ui_.perguntas.front(),
+            "Aviso|A execução anterior foi interrompida em 'Importar Lote'. Deseja continuá-la?");
 }
 
 }  // namespace

@@ -59,12 +59,16 @@ constexpr const char* kRotinasPendentes =
     "  where c.execucao = r.execucao and c.etapa = r.etapa and c.rotina = r.rotina)\n"
     "order by r.id desc";
 
-// A sequence never drawn from has no last value: it goes back to its start,
-// not called.
-constexpr const char* kGuardarSequencias =
-    "insert into data.controleexecucaosequencia (rotina, nome, valor, chamada)\n"
-    "select :ROTINA, sequencename, coalesce(last_value, start_value), last_value is not null\n"
-    "from pg_sequences where schemaname = 'data'";
+// A routine's start and the sequences then, in one round trip. A sequence
+// never drawn from has no last value: it goes back to its start, not called.
+constexpr const char* kNovaRotina =
+    "with r as (insert into data.controleexecucaorotina (execucao, etapa, rotina)\n"
+    "           values (:EXECUCAO, :ETAPA, :ROTINA) returning id),\n"
+    "s as (insert into data.controleexecucaosequencia (rotina, nome, valor, chamada)\n"
+    "      select r.id, q.sequencename, coalesce(q.last_value, q.start_value),\n"
+    "             q.last_value is not null\n"
+    "      from r cross join pg_sequences q where q.schemaname = 'data')\n"
+    "select id from r";
 constexpr const char* kRestaurarSequencias =
     "select setval(cast(format('%I.%I', 'data', s.nome) as regclass), s.valor, s.chamada)\n"
     "from data.controleexecucaosequencia s where s.rotina = :ROTINA";
@@ -96,9 +100,6 @@ constexpr const char* kDecisao =
     "insert into data.controleexecucaoetapa (execucao, etapa, executar) "
     "values (:EXECUCAO, :ETAPA, :EXECUTAR) "
     "on conflict (execucao, etapa) do update set executar = excluded.executar";
-constexpr const char* kNovaRotina =
-    "insert into data.controleexecucaorotina (execucao, etapa, rotina) "
-    "values (:EXECUCAO, :ETAPA, :ROTINA) returning id";
 constexpr const char* kRespostas =
     "select texto from data.controleexecucaoresposta\n"
     "where execucao = :EXECUCAO and etapa = :ETAPA and rotina = :ROTINA order by ordem";
@@ -235,17 +236,12 @@ void DiarioExecucao::RegistrarDecisao(int etapa, bool executar) {
 }
 
 void DiarioExecucao::IniciarRotina(int etapa, int rotina) {
-  {
-    db::Query q(*sessao_, kNovaRotina);
-    q.SetParam("EXECUCAO", id_);
-    q.SetParam("ETAPA", etapa);
-    q.SetParam("ROTINA", rotina);
-    q.Open();
-    rotina_atual_ = q.Field("id").AsInteger();
-  }
-  db::Query guardar(*sessao_, kGuardarSequencias);
-  guardar.SetParam("ROTINA", rotina_atual_);
-  guardar.ExecSql();
+  db::Query q(*sessao_, kNovaRotina);
+  q.SetParam("EXECUCAO", id_);
+  q.SetParam("ETAPA", etapa);
+  q.SetParam("ROTINA", rotina);
+  q.Open();
+  rotina_atual_ = q.Field("id").AsInteger();
 }
 
 std::string DiarioExecucao::TextoConclusao(int etapa, int rotina) const {

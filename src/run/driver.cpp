@@ -137,46 +137,44 @@ void ExecutarRotinaProtegida(ContextoExecucao& ctx, const Etapa& e, const Rotina
                              DiarioExecucao* diario) {
   try {
     rotina.funcao(ctx);
-  } catch (const services::ExecucaoInterrompida&) {
-    if (diario != nullptr) diario->RestaurarSequencias();
-    throw;
-  } catch (const services::ConexaoPerdida&) {
-    if (diario != nullptr) diario->RestaurarSequencias();
-    throw;
+    return;
   } catch (const std::exception& ex) {
-    if (services::Interrompido()) {
-      if (diario != nullptr) diario->RestaurarSequencias();
-      throw;
-    }
-    try {
-      migrations::VerificarConexoes(ctx, ex.what());
-    } catch (const services::ConexaoPerdida&) {
+    const bool parada = services::Interrompido() ||
+                        dynamic_cast<const services::ExecucaoInterrompida*>(&ex) != nullptr;
+    if (!parada && dynamic_cast<const services::ConexaoPerdida*>(&ex) == nullptr) {
+      try {
+        migrations::VerificarConexoes(ctx, ex.what());
+      } catch (const services::ConexaoPerdida&) {
+        // Lost before the routine's own handler: its error line is logged here.
+        ctx.log.RegistrarLog(e.funcionalidade, kErroRotina);
+        if (diario != nullptr) diario->RestaurarSequencias();
+        throw;
+      }
+      // What the escaped error left open on the target is closed before the
+      // next step: kept, or undone when the server refused it.
+      ctx.destino.EndAll();
       ctx.log.RegistrarLog(e.funcionalidade, kErroRotina);
-      if (diario != nullptr) diario->RestaurarSequencias();
-      throw;
+      ctx.ui.Mensagem(ex.what());
+      return;
     }
-    // What the escaped error left open on the target is closed before the
-    // next step: kept, or undone when the server refused it.
-    ctx.destino.EndAll();
-    ctx.log.RegistrarLog(e.funcionalidade, kErroRotina);
-    ctx.ui.Mensagem(ex.what());
+    if (diario != nullptr) diario->RestaurarSequencias();
+    throw;
   }
 }
 
 void ExecutarRotinaEtapa(ContextoExecucao& ctx, const Etapa& e, const RotinaEtapa& rotina,
-                         int etapa, int indice, DiarioExecucao* diario) {
-  ctx.unidade = {};
+                         int etapa, int indice, DiarioExecucao* diario, bool continuada) {
   if (diario == nullptr) {
+    ctx.unidade = {};
     ExecutarRotinaProtegida(ctx, e, rotina, nullptr);
     return;
   }
   diario->IniciarRotina(etapa, indice);
-  InteracaoRegistrada registrada(ctx.ui, *diario, etapa, indice);
+  InteracaoRegistrada registrada(ctx.ui, *diario, etapa, indice, continuada);
   ContextoExecucao rctx{ctx.origem,   ctx.destino,    registrada,   ctx.log,
                         ctx.controle, ctx.parametros, ctx.abrir_log};
   rctx.unidade.fecho = diario->TextoConclusao(etapa, indice);
   ExecutarRotinaProtegida(rctx, e, rotina, diario);
-  ctx.unidade = rctx.unidade;
   if (rctx.unidade.abandonada) diario->RestaurarSequencias();
   if (!rctx.unidade.concluida) diario->MarcarConcluida(etapa, indice);
 }
@@ -217,7 +215,7 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
       for (std::size_t j = 0; j < e.rotinas.size(); ++j) {
         const auto indice = static_cast<int>(j);
         if (retomada != nullptr && retomada->Concluida(etapa, indice)) continue;
-        ExecutarRotinaEtapa(ctx, e, e.rotinas[j], etapa, indice, diario);
+        ExecutarRotinaEtapa(ctx, e, e.rotinas[j], etapa, indice, diario, retomada != nullptr);
       }
     }
   } catch (const std::exception& ex) {

@@ -13,12 +13,13 @@ namespace run {
 
 class InteracaoRegistrada final : public services::Interacao {
  public:
-  InteracaoRegistrada(services::Interacao& ui, DiarioExecucao& diario, int etapa, int rotina)
-      : ui_(ui),
-        diario_(diario),
-        etapa_(etapa),
-        rotina_(rotina),
-        respostas_(diario.Respostas(etapa, rotina)) {}
+  // `continuada`: the routine ran before in this run, so it may have
+  // answers recorded (a new run has none to read).
+  InteracaoRegistrada(services::Interacao& ui, DiarioExecucao& diario, int etapa, int rotina,
+                      bool continuada)
+      : ui_(ui), diario_(diario), etapa_(etapa), rotina_(rotina) {
+    if (continuada) respostas_ = diario.Respostas(etapa, rotina);
+  }
 
   std::string Entrada(const std::string& titulo, const std::string& prompt,
                       const std::string& padrao) override {

@@ -221,6 +221,11 @@ class Execucoes : public ::testing::Test {
     return r;
   }
 
+  // The lock wait the server sets for the target's new sessions.
+  static void EsperaDeBloqueio(const testenv::TargetDb& alvo, const std::string& tempo) {
+    alvo.Exec("alter database " + alvo.name() + " set lock_timeout = '" + tempo + "'");
+  }
+
   static testenv::TempDir* fonte_dir_;
 };
 
@@ -367,9 +372,7 @@ TEST_F(Execucoes, ASignalDuringALockWaitEndsTheRunAtOnce) {
   testenv::TempDir dir;
   testenv::TargetDb alvo;
   Configurar(dir.path(), alvo, false);
-  alvo.Exec(
-      "DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET lock_timeout = ''5s''', "
-      "current_database()); END $$");
+  EsperaDeBloqueio(alvo, "5s");
   db::PgConnection outra;
   ASSERT_NO_FATAL_FAILURE(BloquearFornecedores(dir.path(), alvo, outra));
 
@@ -596,7 +599,7 @@ TEST_F(Execucoes, AKilledRunContinuedEndsAsACleanRun) {
   testenv::TargetDb alvo;
   Configurar(dir.path(), alvo, false, amostra);
   ASSERT_EQ(Esperar(Lancar(dir.path(), {"--run", "cb_formafarmaceutica"})), 0);
-  alvo.Exec("alter database " + alvo.name() + " set lock_timeout = '60s'");
+  EsperaDeBloqueio(alvo, "60s");
   {
     db::PgConnection bloqueio;
     bloqueio.Connect(alvo.settings());
@@ -665,7 +668,7 @@ TEST_F(Execucoes, ALostConnectionAbandonsTheKindAndTheRunIsContinued) {
     testenv::TempDir dir;
     testenv::TargetDb alvo;
     Configurar(dir.path(), alvo, true);
-    alvo.Exec("alter database " + alvo.name() + " set lock_timeout = '60s'");
+    EsperaDeBloqueio(alvo, "60s");
     // The suppliers' first new city waits for this lock: the cut comes in
     // the middle of the kind, with its first rows read.
     auto bloqueio = std::make_unique<db::PgConnection>();
@@ -713,7 +716,7 @@ TEST_F(Execucoes, ALockInAColumnCheckFailsThatStepAndTheRunGoesOn) {
   ASSERT_EQ(alvo.Scalar("select count(*) from information_schema.columns where table_schema = "
                         "'data' and table_name = 'cliente' and column_name = 'codigoclientefc'"),
             "0");
-  alvo.Exec("alter database " + alvo.name() + " set lock_timeout = '50ms'");
+  EsperaDeBloqueio(alvo, "50ms");
   db::PgConnection bloqueio;
   bloqueio.Connect(alvo.settings());
   bloqueio.ExecuteDirect("begin; select count(*) from data.cliente");

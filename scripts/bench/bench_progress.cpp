@@ -1,7 +1,8 @@
 // Cost of the progress window per migrated record: AtualizarRegistro and
-// ProcessarEventos called once per record, as the routines do, with the
-// window shown; and, for comparison, what painting and processing events on
-// every call would cost.
+// ProcessarEventos called once per record from the run's own thread, as the
+// routines do, with the window shown and painting on its thread; and, for
+// comparison, what a step start (labels set, waiting for the window thread)
+// costs on every call.
 //   bench_progress [CALLS]   (QT_QPA_PLATFORM=offscreen when there is no display)
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "app/janela_interacao.h"
+#include "app/segundo_plano.h"
 #include "app/servicos_desktop.h"
 #include "app/tela_progresso.h"
 
@@ -34,25 +36,29 @@ int main(int argc, char** argv) {
   principal.show();
   app::TelaProgresso tela(&principal);
   app::DesktopQt desktop;
-  app::JanelaInteracao ui(desktop, principal, tela);
-  ui.IniciarEtapa("Bench", std::to_string(n));
-  ui.ExibirProgresso();
-
-  const double atualizar = NsPorChamada(n, [&](std::int64_t i) { ui.AtualizarRegistro(i); });
-  ui.ConcluirEtapa();
-  const double eventos = NsPorChamada(n, [&](std::int64_t) { ui.ProcessarEventos(); });
-
+  app::JanelaInteracao janela(desktop, principal, tela);
+  app::InteracaoEntreLinhas ui(janela);
   const std::int64_t m = std::max<std::int64_t>(n / 100, 1000);
-  const double sem_limite = NsPorChamada(m, [&](std::int64_t i) {
-    // Every label set and events processed (so painted) at every record.
-    ui.IniciarEtapa("Bench", std::to_string(i));
+  double atualizar = 0;
+  double eventos = 0;
+  double sem_limite = 0;
+  app::EmSegundoPlano([&] {
+    ui.IniciarEtapa("Bench", std::to_string(n));
+    ui.ExibirProgresso();
+    atualizar = NsPorChamada(n, [&](std::int64_t i) { ui.AtualizarRegistro(i); });
+    ui.ConcluirEtapa();
+    eventos = NsPorChamada(n, [&](std::int64_t) { ui.ProcessarEventos(); });
+    sem_limite = NsPorChamada(m, [&](std::int64_t i) {
+      // Every label set, waiting for the window thread, at every record.
+      ui.IniciarEtapa("Bench", std::to_string(i));
+    });
   });
   std::printf("AtualizarRegistro   calls=%lld ns_per_call=%.1f\n", static_cast<long long>(n),
               atualizar);
   std::printf("ProcessarEventos    calls=%lld ns_per_call=%.1f\n", static_cast<long long>(n),
               eventos);
   std::printf(
-      "unthrottled update  calls=%lld ns_per_call=%.1f  (labels set and events processed every "
+      "unthrottled update  calls=%lld ns_per_call=%.1f  (labels set on the window thread every "
       "call)\n",
       static_cast<long long>(m), sem_limite);
   return 0;

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "run/progresso.h"
+
 namespace app {
 
 AvisoEspera::AvisoEspera(const std::string& mensagem)
@@ -20,6 +22,11 @@ AvisoEspera::AvisoEspera(const std::string& mensagem)
   lbl_->setFont(fonte);
   lbl_->move(110, 7);
   lbl_->resize(lbl_->sizeHint());
+  lblTempo_ = new QLabel(this);
+  lblTempo_->setObjectName(QStringLiteral("lblTempoAviso"));
+  lblTempo_->setAttribute(Qt::WA_TranslucentBackground);
+  lblTempo_->setGeometry(322, 12, 64, 16);
+  lblTempo_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   if (const QScreen* tela = QGuiApplication::primaryScreen()) {
     move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   }
@@ -27,6 +34,18 @@ AvisoEspera::AvisoEspera(const std::string& mensagem)
 
 QString AvisoEspera::texto() const {
   return lbl_->text();
+}
+
+QString AvisoEspera::tempo() const {
+  return lblTempo_->text();
+}
+
+void AvisoEspera::Tique() {
+  const auto decorrido = std::chrono::system_clock::now() - inicio_;
+  if (decorrido >= std::chrono::seconds(1)) {
+    lblTempo_->setText(QString::fromStdString(run::FormatarDuracao(decorrido)));
+  }
+  update();
 }
 
 void AvisoEspera::paintEvent(QPaintEvent*) {

@@ -51,6 +51,11 @@ void JanelaInteracao::ExibirAviso(const std::string& mensagem) {
   aviso_->repaint();
 }
 
+void JanelaInteracao::Tique() {
+  if (progresso_.isVisible()) progresso_.Tique();
+  if (aviso_) aviso_->Tique();
+}
+
 void JanelaInteracao::ProcessarEventos() {
   if (eventos_.Liberado()) QCoreApplication::processEvents();
 }

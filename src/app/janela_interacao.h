@@ -35,6 +35,9 @@ class JanelaInteracao final : public services::Interacao {
   void FecharAviso() override { aviso_.reset(); }
   // Called per record by the routines: throttled like the progress updates.
   void ProcessarEventos() override;
+  // Several times a second while work goes on elsewhere: the elapsed times
+  // run and the windows of the run are painted again.
+  void Tique();
 
   // The wait window on screen, or null.
   const AvisoEspera* aviso() const { return aviso_.get(); }

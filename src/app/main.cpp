@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,10 @@ void TextosEmUtf8() {
 
 #ifdef PROJETOIMP_JANELAS
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <cstdlib>
+#include <fstream>
 
 #include "app/tela_importacao.h"
 #include "app/tratador_erros.h"
@@ -56,8 +60,33 @@ void AoSinal(const QWidget* janela) {
   }
 }
 
+// With PROJETOIMP_REGISTRO_PINTURA=FILE, every painting of a window (or of
+// a widget in it) is written to FILE as "milliseconds window": what the
+// benchmark of the window's responsiveness during a run reads.
+class RegistroPintura final : public QObject {
+ public:
+  explicit RegistroPintura(const char* arquivo) : saida_(arquivo) { relogio_.start(); }
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (evento->type() == QEvent::Paint && objeto->isWidgetType()) {
+      const QWidget* janela = static_cast<QWidget*>(objeto)->window();
+      saida_ << relogio_.elapsed() << ' ' << janela->objectName().toStdString() << '\n';
+      saida_.flush();
+    }
+    return false;
+  }
+
+ private:
+  std::ofstream saida_;
+  QElapsedTimer relogio_;
+};
+
 int AbrirJanelas(int argc, char** argv, const cli::Argumentos& a) {
   app::Aplicacao aplicacao(argc, argv);
+  std::unique_ptr<RegistroPintura> pinturas;
+  if (const char* arquivo = std::getenv("PROJETOIMP_REGISTRO_PINTURA")) {
+    pinturas = std::make_unique<RegistroPintura>(arquivo);
+    aplicacao.installEventFilter(pinturas.get());
+  }
   TextosEmUtf8();  // Qt took the environment's locale
   const QWidget* janela_aberta = nullptr;
   QSocketNotifier sinal(services::DescritorSinal(), QSocketNotifier::Read);

@@ -10,6 +10,7 @@
 
 #include "app/fonte.h"
 #include "app/tratador_erros.h"
+#include "run/controle_migracao.h"
 #include "run/driver.h"
 #include "run/opcoes.h"
 #include "services/conexoes.h"
@@ -38,16 +39,18 @@ bool MesmaBase(const services::DadosBase& a, const services::DadosBase& b) {
          a.senha == b.senha;
 }
 
-// Keeps the main window disabled for the whole run, whatever happens.
+// Keeps the main window disabled while work goes on, whatever happens; the
+// outermost one enables it again.
 class JanelaDesabilitada {
  public:
-  explicit JanelaDesabilitada(QWidget& w) : w_(w) { w_.setEnabled(false); }
-  ~JanelaDesabilitada() { w_.setEnabled(true); }
+  explicit JanelaDesabilitada(QWidget& w) : w_(w), antes_(w.isEnabled()) { w_.setEnabled(false); }
+  ~JanelaDesabilitada() { w_.setEnabled(antes_); }
   JanelaDesabilitada(const JanelaDesabilitada&) = delete;
   JanelaDesabilitada& operator=(const JanelaDesabilitada&) = delete;
 
  private:
   QWidget& w_;
+  bool antes_;
 };
 
 }  // namespace
@@ -75,7 +78,6 @@ TelaImportacao::TelaImportacao(std::filesystem::path config, ServicosDesktop& de
   progresso_ = std::make_unique<TelaProgresso>(this);
   ui_ = std::make_unique<JanelaInteracao>(desktop_, *this, *progresso_);
   config_ini_ = std::make_unique<TelaConfigIni>(config_, *ui_, this);
-  controle_ = std::make_unique<run::ControleMigracao>(destino_, *ui_);
   progresso_->AoPedirInterrupcao([this] { PedirInterrupcao(); });
 
   // Creation: the configuration file and the log only, no database.
@@ -94,9 +96,34 @@ void TelaImportacao::showEvent(QShowEvent* evento) {
   if (mostrada_) return;
   mostrada_ = true;
   Protegido(*ui_, [this] {
-    services::ConectarBases(origem_, destino_, config_, cfg_, *ui_);
+    NoBanco([this](InteracaoEntreLinhas& ui) {
+      services::ConectarBases(origem_, destino_, config_, cfg_, ui);
+    });
     MostrarConfiguracao(services::ConfiguracaoValida(cfg_));
   });
+}
+
+void TelaImportacao::NoBanco(const std::function<void(InteracaoEntreLinhas&)>& trabalho) {
+  {
+    const JanelaDesabilitada desabilitada(*this);
+    InteracaoEntreLinhas ui(*ui_);
+    ++em_segundo_plano_;
+    try {
+      EmSegundoPlano([&] { trabalho(ui); });
+    } catch (...) {
+      --em_segundo_plano_;
+      throw;
+    }
+    --em_segundo_plano_;
+  }
+  if (em_execucao_ || em_segundo_plano_ > 0) return;  // a run handles what follows itself
+  // A signal that arrived meanwhile ends the program, and a close asked
+  // meanwhile closes the window, now that it is idle again.
+  if (services::Interrompido() && !services::InterrompidoPeloTecnico()) {
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  } else if (fechar_ao_terminar_) {
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
 }
 
 bool TelaImportacao::LerConfiguracao() {
@@ -147,6 +174,7 @@ void TelaImportacao::OpcaoClick(const std::string& caixa, bool marcado) {
   if (pagina >= 0) pgcFramePrincipal_->setCurrentIndex(pagina);
   if (!marcado) return;
   try {
+    // A few small look-ups: done here, so the box keeps the focus.
     run::MarcarOpcao(p, caixa, true, destino_);
   } catch (...) {
     EscreverParametros(p);  // what the look-ups found before failing stays
@@ -161,14 +189,18 @@ void TelaImportacao::AtualizarConexoes() {
   // Settings that changed, and a connection that no longer answers (a
   // server restarted), are opened anew: a run always uses the databases
   // the header names.
-  if (!MesmaBase(anterior.origem, cfg_.origem) || (origem_.connected() && !origem_.Alive())) {
-    origem_.Disconnect();
-  }
-  if (!MesmaBase(anterior.destino, cfg_.destino) || (destino_.connected() && !destino_.Alive())) {
-    destino_.Disconnect();
-  }
-  if (!origem_.connected()) services::ConectarBaseOrigem(origem_, cfg_, *ui_);
-  if (!destino_.connected()) services::ConectarBaseDestino(destino_, config_, cfg_, *ui_);
+  NoBanco([&](InteracaoEntreLinhas& ui) {
+    if (!MesmaBase(anterior.origem, cfg_.origem) || (origem_.connected() && !origem_.Alive())) {
+      origem_.Disconnect();
+    }
+    if (!MesmaBase(anterior.destino, cfg_.destino) ||
+        (destino_.connected() && !destino_.Alive())) {
+      destino_.Disconnect();
+    }
+    if (!origem_.connected()) services::ConectarBaseOrigem(origem_, cfg_, ui);
+    if (!destino_.connected()) services::ConectarBaseDestino(destino_, config_, cfg_, ui);
+  });
+  MostrarConfiguracao(services::ConfiguracaoValida(cfg_));
 }
 
 void TelaImportacao::PedirInterrupcao() {
@@ -177,6 +209,12 @@ void TelaImportacao::PedirInterrupcao() {
 }
 
 void TelaImportacao::closeEvent(QCloseEvent* evento) {
+  if (!em_execucao_ && em_segundo_plano_ > 0) {
+    // A connection being opened: the window closes once it is.
+    evento->ignore();
+    fechar_ao_terminar_ = true;
+    return;
+  }
   if (!em_execucao_) {
     QWidget::closeEvent(evento);
     return;
@@ -202,8 +240,12 @@ void TelaImportacao::btnIniciarClick() {
       }
     }
     run::ParametrosExecucao p = LerParametros();
-    run::ContextoExecucao ctx{origem_, destino_, *ui_, log_, *controle_, p, [this] { AbrirLog(); }};
-    run::IniciarMigracao(ctx);
+    NoBanco([&](InteracaoEntreLinhas& ui) {
+      run::ControleMigracao controle(destino_, ui);
+      run::ContextoExecucao ctx{origem_, destino_, ui, log_, controle, p,
+                                [&] { ui.NaJanela([this] { AbrirLog(); }); }};
+      run::IniciarMigracao(ctx);
+    });
     EscreverParametros(p);
   });
   em_execucao_ = false;

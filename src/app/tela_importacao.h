@@ -2,20 +2,23 @@
 // The main window "Tela Importação": the configured databases, the option
 // boxes, the parameter tabs and the three buttons. It owns both connections
 // for the life of the program, the log, the configuration and progress
-// windows and the interaction port the run uses.
+// windows and the interaction port the run uses. Whatever waits on a
+// database (opening a connection, a look-up, the run) works on a thread of
+// its own while the window keeps painting.
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "app/janela_interacao.h"
+#include "app/segundo_plano.h"
 #include "app/servicos_desktop.h"
 #include "app/tela_config_ini.h"
 #include "app/tela_progresso.h"
 #include "db/fb_connection.h"
 #include "db/pg_connection.h"
-#include "run/controle_migracao.h"
 #include "run/log_migracao.h"
 #include "run/parametros.h"
 #include "services/configuracao.h"
@@ -74,6 +77,9 @@ class TelaImportacao final : public QWidget {
   // Reads Config.Ini again and opens anew a connection whose settings
   // changed or that no longer answers.
   void AtualizarConexoes();
+  // Database work on a thread of its own, the window disabled and painting
+  // meanwhile; the work shows boxes and progress through the port given.
+  void NoBanco(const std::function<void(InteracaoEntreLinhas&)>& trabalho);
   void ConstruirInformacoes();
   void ConstruirOpcoes();
   void ConstruirBotoes();
@@ -97,9 +103,10 @@ class TelaImportacao final : public QWidget {
   bool mostrada_ = false;
 
   QTabWidget* pgcFramePrincipal_ = nullptr;
-  std::map<std::string, QLabel*> valores_;
+  std::map<std::string, QLabel*> valores_;  // the six header value labels
   bool em_execucao_ = false;
-  bool fechar_ao_terminar_ = false;  // the six header value labels
+  bool fechar_ao_terminar_ = false;
+  int em_segundo_plano_ = 0;  // database work going on (NoBanco)
   std::map<std::string, QCheckBox*> caixas_;
   std::map<std::string, QLineEdit*> campos_;
 
@@ -110,7 +117,6 @@ class TelaImportacao final : public QWidget {
   std::unique_ptr<TelaProgresso> progresso_;
   std::unique_ptr<JanelaInteracao> ui_;
   run::LogMigracao log_;
-  std::unique_ptr<run::ControleMigracao> controle_;
 };
 
 }  // namespace app

@@ -1,7 +1,6 @@
 #include "app/tela_progresso.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,26 +70,25 @@ void TelaProgresso::IniciarEtapa(const std::string& funcionalidade, const std::s
   lblInicio_->setText(Q(run::FormatarHoraLonga(run::HoraLocal(estado_.inicio()))));
   lblInicio_->resize(lblInicio_->sizeHint());
   pintura_.Reiniciar();
-  eventos_.Reiniciar();
   MostrarEstado();
-  QCoreApplication::processEvents();
 }
 
 void TelaProgresso::AtualizarRegistro(std::int64_t atual) {
   estado_.AtualizarRegistro(atual);
-  if (!eventos_.Liberado()) {
-    // Reaching the total is always painted, whatever the throttle says.
-    if (atual < estado_.total() || gauge_->value() == estado_.percentual()) return;
-    pintura_.Reiniciar();
-  }
+  // Reaching the total is always painted, whatever the throttle says.
+  if (atual >= estado_.total() && gauge_->value() != estado_.percentual()) pintura_.Reiniciar();
   if (pintura_.Liberado()) MostrarEstado();
-  QCoreApplication::processEvents();
 }
 
 void TelaProgresso::ConcluirEtapa() {
   estado_.ConcluirEtapa();
   MostrarEstado();
-  QCoreApplication::processEvents();
+}
+
+void TelaProgresso::Tique() {
+  lblTempoMigracao_->setText(Q(run::FormatarDuracao(estado_.decorrido())));
+  lblTempoMigracao_->resize(lblTempoMigracao_->sizeHint());
+  update();
 }
 
 void TelaProgresso::ExibirProgresso() {
@@ -99,12 +97,10 @@ void TelaProgresso::ExibirProgresso() {
     move(g.center() - QPoint(width() / 2, height() / 2));
   }
   show();
-  QCoreApplication::processEvents();
 }
 
 void TelaProgresso::FecharProgresso() {
   hide();
-  QCoreApplication::processEvents();
 }
 
 void TelaProgresso::MostrarEstado() {

@@ -3,9 +3,8 @@
 // record count, the current record, a percentage bar, start and elapsed
 // time. It stays up for the whole run; its "Interromper" button and a
 // request to close it (Alt+F4) only ask for the run to stop, through the
-// callback its owner gives, and the run closes it when it has stopped. Since the run works on the
-// window thread, its updates are where pending window events are processed; per record that is
-// throttled so a migration of millions of rows pays almost nothing for it.
+// callback its owner gives, and the run closes it when it has stopped. The run works on another
+// thread; the record count reaches this window a few times a second.
 #include <QDialog>
 #include <chrono>
 #include <cstdint>
@@ -34,14 +33,16 @@ class TelaProgresso final : public QDialog {
   void ConcluirEtapa();
   void ExibirProgresso();
   void FecharProgresso();
+  // The elapsed time again, and the window painted anew.
+  void Tique();
 
   const run::EstadoProgresso& estado() const { return estado_; }
   // What a request to stop the run does.
   void AoPedirInterrupcao(std::function<void()> pedido) { pedido_ = std::move(pedido); }
 
-  // At most this often the labels are repainted...
+  // At most this often the record labels are repainted...
   static constexpr std::chrono::milliseconds kIntervaloPintura{250};
-  // ...and pending events processed during a step.
+  // ...and pending events processed by a run on the window thread.
   static constexpr std::chrono::milliseconds kIntervaloEventos{40};
 
  protected:
@@ -56,7 +57,6 @@ class TelaProgresso final : public QDialog {
   QWidget* centro_;
   run::EstadoProgresso estado_;
   run::LimitadorRepintura pintura_{kIntervaloPintura};
-  run::LimitadorRepintura eventos_{kIntervaloEventos};
   QLabel* lblFuncionalidade_;
   QLabel* lblNrTotalRegistros_;
   QLabel* lblRegistroAtual_;

@@ -7,7 +7,6 @@
 
 #include "app/tela_importacao.h"
 #include "desktop_gravador.h"
-#include "services/config_ini.h"
 #include "support/test_env.h"
 
 namespace {
@@ -92,15 +91,7 @@ TEST(TelaImportacaoConexoes, StartUsesTheDatabasesConfigIniNamesAndReconnects) {
   testenv::TargetDb primeiro;
   testenv::TargetDb segundo;
   const auto configurar = [&](const testenv::TargetDb& alvo) {
-    services::IniFile ini;
-    ini.Set("Origem", "Host", "embedded");
-    ini.Set("Origem", "Banco", testenv::RequireEnv("PROJETOIMP_SOURCE_FDB"));
-    ini.Set("Destino", "Host", testenv::RequireEnv("PGHOST"));
-    ini.Set("Destino", "Banco", alvo.name());
-    ini.Set("Destino", "Porta", testenv::RequireEnv("PGPORT"));
-    ini.Set("Destino", "Usuario", testenv::RequireEnv("PGUSER"));
-    ini.Set("Destino", "Senha", testenv::RequireEnv("PGPASSWORD"));
-    ini.Save(dir.path() / "Config.Ini");
+    testenv::GravarConfigIni(dir.path() / "Config.Ini", alvo.name());
   };
   configurar(primeiro);
   guitest::DesktopGravador desktop;

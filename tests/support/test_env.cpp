@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "db/encoding.h"
+#include "services/config_ini.h"
 #include "db/query.h"
 
 namespace testenv {
@@ -135,6 +136,18 @@ void RecordingInteracao::IniciarEtapa(const std::string& funcionalidade, const s
 
 std::filesystem::path SampleSource() {
   return RequireEnv("PROJETOIMP_SOURCE_FDB");
+}
+
+void GravarConfigIni(const std::filesystem::path& arquivo, const std::string& banco) {
+  services::IniFile ini;
+  ini.Set("Origem", "Host", "embedded");
+  ini.Set("Origem", "Banco", SampleSource().string());
+  ini.Set("Destino", "Host", RequireEnv("PGHOST"));
+  ini.Set("Destino", "Banco", banco);
+  ini.Set("Destino", "Porta", RequireEnv("PGPORT"));
+  ini.Set("Destino", "Usuario", RequireEnv("PGUSER"));
+  ini.Set("Destino", "Senha", RequireEnv("PGPASSWORD"));
+  ini.Save(arquivo);
 }
 
 }  // namespace testenv

@@ -57,6 +57,10 @@ db::FbSettings Embedded(const std::filesystem::path& file);
 // The small sample source database built by the test script.
 std::filesystem::path SampleSource();
 
+// Writes `arquivo` (a Config.Ini) naming the sample source, opened with
+// the embedded engine, and the target database `banco` on the test server.
+void GravarConfigIni(const std::filesystem::path& arquivo, const std::string& banco);
+
 // Records everything the run asks of the screen instead of showing it.
 // Questions take the answers queued in `respostas` (No when none is left);
 // input boxes take `entradas` and raise when none is left.

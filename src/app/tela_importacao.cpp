@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
+#include <QThread>
 
 #include "app/fonte.h"
 #include "app/tratador_erros.h"
@@ -229,8 +230,16 @@ void TelaImportacao::btnConfigurarIniClick() {
 }
 
 void TelaImportacao::AbrirLog() {
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(
+        this, [this] { Protegido(*ui_, [this] { AbrirLog(); }); }, Qt::QueuedConnection);
+    return;
+  }
   if (!std::filesystem::exists(log_.arquivo())) return;
-  desktop_.AbrirArquivo(std::filesystem::absolute(log_.arquivo()).string());
+  const std::filesystem::path arquivo = std::filesystem::absolute(log_.arquivo());
+  if (desktop_.AbrirArquivo(arquivo.string())) return;
+  if (!janela_log_) janela_log_ = std::make_unique<JanelaLog>(this);
+  janela_log_->Mostrar(arquivo);
 }
 
 }  // namespace app

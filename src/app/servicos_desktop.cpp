@@ -33,10 +33,10 @@ std::string DesktopQt::Entrada(QWidget* pai, const std::string& titulo, const st
   return ok ? r.toStdString() : padrao;
 }
 
-void DesktopQt::AbrirArquivo(const std::string& caminho) {
+bool DesktopQt::AbrirArquivo(const std::string& caminho) {
   const QString arquivo = Q(caminho);
-  if (QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo))) return;
-  QProcess::startDetached(QStringLiteral("xdg-open"), {arquivo});
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo))) return true;
+  return QProcess::startDetached(QStringLiteral("xdg-open"), {arquivo});
 }
 
 }  // namespace app

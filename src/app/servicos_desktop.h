@@ -18,8 +18,9 @@ class ServicosDesktop {
   // The text entered; the default text when the box is cancelled.
   virtual std::string Entrada(QWidget* pai, const std::string& titulo, const std::string& prompt,
                               const std::string& padrao) = 0;
-  // Starts the desktop's viewer on the file and returns at once.
-  virtual void AbrirArquivo(const std::string& caminho) = 0;
+  // Starts the desktop's viewer on the file and returns at once; false when
+  // no viewer could be started (the desktop has none for the file).
+  virtual bool AbrirArquivo(const std::string& caminho) = 0;
 };
 
 // The real boxes (QMessageBox, QInputDialog) and viewer (QDesktopServices,
@@ -30,7 +31,7 @@ class DesktopQt final : public ServicosDesktop {
   bool Pergunta(QWidget* pai, const std::string& titulo, const std::string& texto) override;
   std::string Entrada(QWidget* pai, const std::string& titulo, const std::string& prompt,
                       const std::string& padrao) override;
-  void AbrirArquivo(const std::string& caminho) override;
+  bool AbrirArquivo(const std::string& caminho) override;
 };
 
 }  // namespace app

@@ -272,7 +272,10 @@ void TelaImportacao::btnConfigurarIniClick() {
 
 void TelaImportacao::AbrirLog() {
   if (!std::filesystem::exists(log_.arquivo())) return;
-  desktop_.AbrirArquivo(std::filesystem::absolute(log_.arquivo()).string());
+  const std::filesystem::path arquivo = std::filesystem::absolute(log_.arquivo());
+  if (desktop_.AbrirArquivo(arquivo.string())) return;
+  if (!janela_log_) janela_log_ = std::make_unique<JanelaLog>(this);
+  janela_log_->Mostrar(arquivo);
 }
 
 }  // namespace app

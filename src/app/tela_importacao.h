@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/janela_interacao.h"
+#include "app/janela_log.h"
 #include "app/segundo_plano.h"
 #include "app/servicos_desktop.h"
 #include "app/tela_config_ini.h"
@@ -55,12 +56,16 @@ class TelaImportacao final : public QWidget {
   void btnIniciarClick();
   void btnVisualizaLogClick();
   void btnConfigurarIniClick();
+  // The log in the desktop's viewer or, when the desktop has none, in a
+  // window of the program's own. On the window thread.
   void AbrirLog();
   bool LerConfiguracao();
 
   services::Interacao& ui() { return *ui_; }
   TelaProgresso& progresso() { return *progresso_; }
   TelaConfigIni& config_ini() { return *config_ini_; }
+  // The program's own view of the log, once it has been needed; else null.
+  JanelaLog* janela_log() { return janela_log_.get(); }
   db::PgConnection& destino() { return destino_; }
   db::FbConnection& origem() { return origem_; }
 
@@ -86,7 +91,9 @@ class TelaImportacao final : public QWidget {
   void ConstruirPaginas();
   QWidget* Pagina(const char* nome, const char* legenda);
   QLabel* Rotulo(QWidget* pai, const QString& texto, int esquerda, int topo);
-  QLineEdit* Campo(QWidget* pai, const char* nome, int esquerda, int topo, int largura);
+  // `e`: an edit the caller made inside `pai`; null for a plain one.
+  QLineEdit* Campo(QWidget* pai, const char* nome, int esquerda, int topo, int largura,
+                   QLineEdit* e = nullptr);
   QLineEdit* CampoMascarado(QWidget* pai, const char* nome, const QString& mascara, int esquerda,
                             int topo, int largura);
   QCheckBox* CaixaParametro(QWidget* pai, const char* nome, const QString& legenda, int esquerda,
@@ -117,6 +124,7 @@ class TelaImportacao final : public QWidget {
   std::unique_ptr<TelaProgresso> progresso_;
   std::unique_ptr<JanelaInteracao> ui_;
   run::LogMigracao log_;
+  std::unique_ptr<JanelaLog> janela_log_;
 };
 
 }  // namespace app

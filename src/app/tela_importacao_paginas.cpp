@@ -4,8 +4,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 
 #include "app/tela_importacao.h"
 
@@ -24,6 +26,26 @@ std::string Nome(const char* base, const char* sufixo) {
   return std::string(base) + sufixo;
 }
 
+// A masked edit that, clicked while nothing is typed in it, puts the cursor
+// at its first position, where typing fills the mask from its start.
+class EdicaoMascarada final : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void mousePressEvent(QMouseEvent* evento) override {
+    QLineEdit::mousePressEvent(evento);
+    if (Vazia()) setCursorPosition(0);
+  }
+
+ private:
+  // The text without the mask's blanks keeps only its separators.
+  bool Vazia() const {
+    const QString t = text();
+    return std::none_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); });
+  }
+};
+
 }  // namespace
 
 QWidget* TelaImportacao::Pagina(const char* nome, const char* legenda) {
@@ -41,8 +63,8 @@ QLabel* TelaImportacao::Rotulo(QWidget* pai, const QString& texto, int esquerda,
 }
 
 QLineEdit* TelaImportacao::Campo(QWidget* pai, const char* nome, int esquerda, int topo,
-                                 int largura) {
-  auto* e = new QLineEdit(pai);
+                                 int largura, QLineEdit* e) {
+  if (e == nullptr) e = new QLineEdit(pai);
   e->setObjectName(QString::fromLatin1(nome));
   e->setGeometry(esquerda, topo, largura, 21);
   for (const auto& c : run::CamposParametro()) {
@@ -54,7 +76,7 @@ QLineEdit* TelaImportacao::Campo(QWidget* pai, const char* nome, int esquerda, i
 
 QLineEdit* TelaImportacao::CampoMascarado(QWidget* pai, const char* nome, const QString& mascara,
                                           int esquerda, int topo, int largura) {
-  QLineEdit* e = Campo(pai, nome, esquerda, topo, largura);
+  QLineEdit* e = Campo(pai, nome, esquerda, topo, largura, new EdicaoMascarada(pai));
   const QString inicial = e->text();
   e->setInputMask(mascara);
   e->setText(inicial);

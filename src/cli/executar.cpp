@@ -81,7 +81,7 @@ int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisad
     interrupcao_avisada = r.interrompida;
     destino.Disconnect();
     if (r.outra_execucao) return kSaidaConexao;
-    if (r.nada_a_continuar) return kSaidaUso;
+    if (r.nada_a_continuar || r.entrada_invalida) return kSaidaUso;
     return r.erro ? kSaidaErro : kSaidaOk;
   } catch (const std::exception& e) {
     ui.Mensagem(e.what());

@@ -14,6 +14,7 @@
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
+#include "run/resumo_execucao.h"
 #include "services/arquivo_atomico.h"
 #include "services/codigos.h"
 #include "services/texto.h"
@@ -324,12 +325,19 @@ Contagem ImportarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo,
   return c;
 }
 
+// Saves the check list and names it in the run's account.
+void SalvarVerificar(run::ContextoExecucao& ctx, services::ArquivoAtomico& verificar) {
+  verificar.Concluir();
+  if (ctx.resumo != nullptr) ctx.resumo->RegistrarArquivo(kArquivoVerificar);
+}
+
 // The check list keeps the lines of the products written before a failure,
 // so it is saved on that path too; should the save fail as well, both
 // reasons reach the routine's message.
-void SalvarAposFalha(services::ArquivoAtomico& verificar, const std::exception& falha) {
+void SalvarAposFalha(run::ContextoExecucao& ctx, services::ArquivoAtomico& verificar,
+                     const std::exception& falha) {
   try {
-    verificar.Concluir();
+    SalvarVerificar(ctx, verificar);
   } catch (const services::ErroArquivo& e) {
     throw std::runtime_error(std::string(falha.what()) + "\n" + e.what());
   }
@@ -346,10 +354,10 @@ void Migrar(run::ContextoExecucao& ctx, const TipoProduto& tipo) {
     try {
       c = ImportarProdutos(ctx, tipo, grupos, verificar);
     } catch (const std::exception& e) {
-      SalvarAposFalha(verificar, e);
+      SalvarAposFalha(ctx, verificar, e);
       throw;
     }
-    verificar.Concluir();
+    SalvarVerificar(ctx, verificar);
     ctx.log.RegistrarLog(tipo.nome_log,
                          LinhaContagem(tipo.inicio_linha, c.encontrados, c.gravados));
     ctx.controle.MarcarImportado(3);

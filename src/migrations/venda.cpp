@@ -1,6 +1,5 @@
 #include "migrations/venda.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -48,27 +47,8 @@ constexpr const char* kAguarde = "Carregando dados...";
 
 // A date of the tab, day/month/year.
 db::DateTime LerData(const std::string& texto) {
-  const std::string t = services::Aparar(texto);
-  int partes[3] = {0, 0, 0};
-  const char* p = t.data();
-  const char* const fim = t.data() + t.size();
-  bool valida = true;
-  for (int i = 0; i < 3 && valida; ++i) {
-    const auto [q, ec] = std::from_chars(p, fim, partes[i]);
-    valida = ec == std::errc() && q - p <= (i == 2 ? 4 : 2);
-    p = q;
-    if (i < 2) valida = valida && p != fim && *p++ == '/';
-  }
-  const int dia = partes[0];
-  const int mes = partes[1];
-  const int ano = partes[2];
-  static constexpr int kDias[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
-  if (!valida || p != fim || mes < 1 || mes > 12 || dia < 1 || dia > kDias[mes - 1] ||
-      (mes == 2 && dia == 29 && !bissexto) || ano < 1) {
-    throw db::ConversionError("'" + texto + "' não é uma data válida");
-  }
-  return db::DateTime{ano, mes, dia};
+  if (auto data = services::LerDataDMA(texto)) return *data;
+  throw db::ConversionError("'" + texto + "' não é uma data válida");
 }
 
 // Whether a source order number is one the target's integer columns hold.

@@ -13,6 +13,7 @@ namespace run {
 
 class LogMigracao;
 class ControleMigracao;
+class ResumoExecucao;
 
 struct ContextoExecucao {
   db::FbConnection& origem;
@@ -34,6 +35,9 @@ struct ContextoExecucao {
     bool concluida = false;   // committed, `fecho` with it
     bool abandonada = false;  // nothing of it stays
   } unidade = {};
+  // The account of the run in progress, told of the files a routine writes
+  // beside the log; null outside a run.
+  ResumoExecucao* resumo = nullptr;
 };
 
 using Rotina = void (*)(ContextoExecucao&);

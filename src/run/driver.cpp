@@ -8,9 +8,11 @@
 #include "migrations/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/diario_execucao.h"
+#include "run/entradas.h"
 #include "run/interacao_registrada.h"
 #include "run/interacao_vigiada.h"
 #include "run/log_migracao.h"
+#include "run/resumo_execucao.h"
 #include "services/arquivo_atomico.h"
 #include "services/conexao_perdida.h"
 #include "services/interrupcao.h"
@@ -173,11 +175,28 @@ void ExecutarRotinaEtapa(ContextoExecucao& ctx, const Etapa& e, const RotinaEtap
   InteracaoRegistrada registrada(ctx.ui, *diario, etapa, indice, continuada);
   ContextoExecucao rctx{ctx.origem,   ctx.destino,    registrada,   ctx.log,
                         ctx.controle, ctx.parametros, ctx.abrir_log};
+  rctx.resumo = ctx.resumo;
   rctx.unidade.fecho = diario->TextoConclusao(etapa, indice);
   ExecutarRotinaProtegida(rctx, e, rotina, diario);
   if (rctx.unidade.abandonada) diario->RestaurarSequencias();
   if (!rctx.unidade.concluida) diario->MarcarConcluida(etapa, indice);
 }
+
+// The run's account reachable from its context while the run lasts.
+class ResumoNoContexto {
+ public:
+  ResumoNoContexto(ContextoExecucao& ctx, ResumoExecucao& resumo)
+      : ctx_(ctx), anterior_(ctx.resumo) {
+    ctx_.resumo = &resumo;
+  }
+  ~ResumoNoContexto() { ctx_.resumo = anterior_; }
+  ResumoNoContexto(const ResumoNoContexto&) = delete;
+  ResumoNoContexto& operator=(const ResumoNoContexto&) = delete;
+
+ private:
+  ContextoExecucao& ctx_;
+  ResumoExecucao* anterior_;
+};
 
 }  // namespace
 
@@ -195,6 +214,8 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
                                          : std::string());
   const std::size_t inicio = ctx.log.linhas().size();
   const bool valida = ctx.parametros.Marcado(kValidaDependencia);
+  ResumoExecucao resumo;
+  const ResumoNoContexto resumo_no_contexto(ctx, resumo);
   try {
     for (std::size_t i = 0; i < etapas.size(); ++i) {
       const Etapa& e = etapas[i];
@@ -212,10 +233,16 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
         if (diario != nullptr) diario->RegistrarDecisao(etapa, *decisao);
       }
       if (!*decisao) continue;
+      const std::size_t linhas_antes = ctx.log.linhas().size();
+      bool executou_rotina = false;
       for (std::size_t j = 0; j < e.rotinas.size(); ++j) {
         const auto indice = static_cast<int>(j);
         if (retomada != nullptr && retomada->Concluida(etapa, indice)) continue;
+        executou_rotina = true;
         ExecutarRotinaEtapa(ctx, e, e.rotinas[j], etapa, indice, diario, retomada != nullptr);
+      }
+      if (executou_rotina) {
+        resumo.RegistrarEtapa(e.funcionalidade, ctx.log.EntradasDesde(linhas_antes));
       }
     }
   } catch (const std::exception& ex) {
@@ -237,7 +264,7 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
   r.erro = ErroRegistrado(ctx.log.linhas(), inicio);
   ctx.log.FinalizarLog();
   ctx.ui.FecharProgresso();
-  ctx.ui.Mensagem(kMsgConcluido);
+  ctx.ui.Mensagem(resumo.Texto());
   DesmarcarOpcoes(ctx.parametros);
   if (ctx.ui.Pergunta("Aviso", kPerguntaLog) && ctx.abrir_log) ctx.abrir_log();
   return r;
@@ -258,6 +285,15 @@ ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa
     ctx.ui.Mensagem(texto);
     r.erro = true;
     return r;
+  }
+  // What the technician typed is checked before the target is touched; a
+  // continued run runs with the fields recorded when it began.
+  if (modo != ModoInicio::kContinuar) {
+    if (auto recusa = ConferirEntradas(ctx.parametros)) {
+      ctx.ui.Mensagem(*recusa);
+      r.erro = r.entrada_invalida = true;
+      return r;
+    }
   }
   try {
     // Where the run's account goes must take it before anything is written.

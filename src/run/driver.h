@@ -37,6 +37,7 @@ struct ResultadoExecucao {
   bool outra_execucao = false;    // refused: another run holds the target
   bool interrompida = false;      // stopped by a signal
   bool nada_a_continuar = false;  // asked to continue, and no run was interrupted
+  bool entrada_invalida = false;  // refused: a field the run reads will not do
 };
 
 // True when at least one of the 29 option boxes is ticked (hidden ones
@@ -52,7 +53,8 @@ void DesmarcarOpcoes(ParametrosExecucao& p);
 
 // The run proper. An error escaping a routine or a control check ends the
 // run: the footer is written, the progress window closed and the error
-// shown.
+// shown. A run that reaches its end shows its account (ResumoExecucao),
+// "Processo concluído" on the first line.
 // With a journal, each step's control answer and each routine's start and
 // end are recorded; continuing `retomada`, the steps and routines it
 // records as ended are not run again, and the answers it recorded stand.
@@ -61,14 +63,15 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx,
                                    DiarioExecucao* diario = nullptr,
                                    const ExecucaoRegistrada* retomada = nullptr);
 
-// What the start button does: refuses options not available yet before
-// anything runs, takes the target for this run alone (a second program
-// running against the same target is refused before it writes anything),
-// prepares the target, runs, and at the end commits every transaction level
-// still open, so what the run logged as written is durable whatever happens
-// to the program afterwards. A signal stops the run at its next check.
-// Every run is journalled on the target; a run that did not end is offered
-// for continuation as `modo` says.
+// What the start button does: refuses options not available yet, and
+// fields that will not do (the period of "Venda"), before anything runs;
+// takes the target for this run alone (a second program running against the
+// same target is refused before it writes anything), prepares the target,
+// runs, and at the end commits every transaction level still open, so what
+// the run logged as written is durable whatever happens to the program
+// afterwards. A signal stops the run at its next check. Every run is
+// journalled on the target; a run that did not end is offered for
+// continuation as `modo` says.
 ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx,
                                   const std::vector<Etapa>& etapas = TabelaEtapas(),
                                   ModoInicio modo = ModoInicio::kPerguntar);

@@ -90,6 +90,11 @@ std::string FormatarHoraLonga(const std::tm& momento) {
   return Formatar(momento, T_FMT, kHoraPadrao);
 }
 
+std::vector<std::string> LerLinhasLog(const std::filesystem::path& arquivo) {
+  const services::TravaArquivo trava(arquivo);
+  return DividirLinhas(trava.Ler());
+}
+
 std::tm HoraLocal(std::chrono::system_clock::time_point instante) {
   const std::time_t t = std::chrono::system_clock::to_time_t(instante);
   std::tm local{};
@@ -126,6 +131,18 @@ void LogMigracao::RegistrarLog(const std::string& funcionalidade, const std::str
   linhas_.push_back(mensagem);
   linhas_.emplace_back();
   GravarParcial();
+}
+
+std::vector<EntradaLog> LogMigracao::EntradasDesde(std::size_t primeira) const {
+  std::vector<EntradaLog> r;
+  const std::string_view prefixo = kFuncionalidade;
+  // An entry is three lines: the name, the message, an empty line.
+  for (std::size_t i = primeira; i + 1 < linhas_.size(); ++i) {
+    if (!linhas_[i].starts_with(prefixo)) continue;
+    r.push_back({linhas_[i].substr(prefixo.size()), linhas_[i + 1]});
+    i += 2;
+  }
+  return r;
 }
 
 void LogMigracao::DescartarDesde(std::size_t primeira) {
@@ -165,8 +182,7 @@ void LogMigracao::GravacaoAdiada::Encerrar() {
 }
 
 void LogMigracao::Carregar() {
-  const services::TravaArquivo trava(arquivo_);
-  linhas_ = DividirLinhas(trava.Ler());
+  linhas_ = LerLinhasLog(arquivo_);
   carregadas_ = linhas_.size();
   aberto_ = false;
   bloco_ = BlocoNoLog();

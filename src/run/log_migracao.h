@@ -30,8 +30,20 @@ inline constexpr const char* kArquivoLogPadrao = "InfoMigracao.log";
 std::string FormatarDataCurta(const std::tm& momento);
 std::string FormatarHoraLonga(const std::tm& momento);
 
+// The lines of a log file decoded from Windows-1252, as a load reads them
+// (line ends dropped), read under the file's lock; a missing file is
+// created empty. Raises services::ErroArquivo.
+std::vector<std::string> LerLinhasLog(const std::filesystem::path& arquivo);
+
 // Local broken-down time of an instant.
 std::tm HoraLocal(std::chrono::system_clock::time_point instante);
+
+// One entry of a block: the step name and its message.
+struct EntradaLog {
+  std::string funcionalidade;
+  std::string mensagem;
+  friend bool operator==(const EntradaLog&, const EntradaLog&) = default;
+};
 
 class LogMigracao {
  public:
@@ -87,6 +99,9 @@ class LogMigracao {
   // runs' lines saved since are in the file, not here.
   const std::vector<std::string>& linhas() const { return linhas_; }
   const std::filesystem::path& arquivo() const { return arquivo_; }
+  // The entries RegistrarLog appended from line `primeira` of linhas() on,
+  // in order (none when `primeira` is past the end).
+  std::vector<EntradaLog> EntradasDesde(std::size_t primeira) const;
 
   // Failures raise services::ErroArquivo naming the file. A failed save
   // leaves the file as the last save left it (a missing one may have been

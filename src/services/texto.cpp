@@ -98,4 +98,27 @@ std::optional<std::int64_t> LerInteiro(std::string_view texto) {
   return v;
 }
 
+std::optional<db::DateTime> LerDataDMA(std::string_view texto) {
+  const std::string t = Aparar(texto);
+  int partes[3] = {0, 0, 0};
+  const char* p = t.data();
+  const char* const fim = t.data() + t.size();
+  for (int i = 0; i < 3; ++i) {
+    const auto [q, ec] = std::from_chars(p, fim, partes[i]);
+    if (ec != std::errc() || q - p > (i == 2 ? 4 : 2)) return std::nullopt;
+    p = q;
+    if (i < 2 && (p == fim || *p++ != '/')) return std::nullopt;
+  }
+  const int dia = partes[0];
+  const int mes = partes[1];
+  const int ano = partes[2];
+  static constexpr int kDias[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
+  if (p != fim || mes < 1 || mes > 12 || dia < 1 || dia > kDias[mes - 1] ||
+      (mes == 2 && dia == 29 && !bissexto) || ano < 1) {
+    return std::nullopt;
+  }
+  return db::DateTime{ano, mes, dia};
+}
+
 }  // namespace services

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "db/pg_connection.h"
+#include "db/value.h"
 
 namespace services {
 
@@ -18,6 +19,11 @@ std::string Aparar(std::string_view texto);
 
 // The whole text, trimmed, as a decimal integer; nullopt when it is not one.
 std::optional<std::int64_t> LerInteiro(std::string_view texto);
+
+// The whole text, trimmed, as a calendar date written day/month/year (day
+// and month of one or two digits, the year of up to four); nullopt when it
+// is not one ("31/02/2024", "  /  /    ").
+std::optional<db::DateTime> LerDataDMA(std::string_view texto);
 
 // The text as the target receives it through the session's code page:
 // characters Windows-1252 cannot hold, and NUL, arrive as "?". Two texts

@@ -30,7 +30,10 @@ class DesktopGravador final : public app::ServicosDesktop {
     entradas.push_back(titulo + "|" + prompt + "|" + padrao);
     return padrao;
   }
-  void AbrirArquivo(const std::string& caminho) override { abertos.push_back(caminho); }
+  bool AbrirArquivo(const std::string& caminho) override {
+    abertos.push_back(caminho);
+    return abre;
+  }
 
   std::vector<std::string> mensagens;
   std::vector<QWidget*> pais;
@@ -38,6 +41,7 @@ class DesktopGravador final : public app::ServicosDesktop {
   std::deque<bool> respostas;
   std::vector<std::string> entradas;
   std::vector<std::string> abertos;
+  bool abre = true;  // false: a desktop without a viewer for the file
   // Runs while a message box would be on screen.
   std::function<void(const std::string&)> ao_mostrar;
 };

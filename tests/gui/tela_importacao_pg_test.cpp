@@ -120,3 +120,89 @@ TEST(TelaImportacaoConexoes, StartUsesTheDatabasesConfigIniNamesAndReconnects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs through the window on a fresh target and the sample source.
+class TelaImportacaoExecucaoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("PROJETOIMP_TARGET_TEMPLATE") == nullptr) {
+      GTEST_SKIP() << "needs the test servers; run through scripts/test";
+    }
+    alvo_ = std::make_unique<testenv::TargetDb>();
+    testenv::GravarConfigIni(dir_.path() / "Config.Ini", alvo_->name());
+    w_ = std::make_unique<app::TelaImportacao>(dir_.path() / "Config.Ini", desktop_, Log());
+    w_->show();
+    ASSERT_TRUE(w_->destino().connected());
+    desktop_.mensagens.clear();
+  }
+  std::filesystem::path Log() const {
+    return std::filesystem::absolute(dir_.path() / "InfoMigracao.log");
+  }
+  void Marcar(const char* caixa) { w_->findChild<QCheckBox*>(caixa)->setChecked(true); }
+  bool Preparado() const {
+    return alvo_->Scalar("select count(*) from pg_tables where tablename = 'controlemigracao'") ==
+           "1";
+  }
+
+  testenv::TempDir dir_;
+  std::unique_ptr<testenv::TargetDb> alvo_;
+  guitest::DesktopGravador desktop_;
+  std::unique_ptr<app::TelaImportacao> w_;
+};
+
+// A run with a clean step and a failed one ends with a box that says so,
+// step by step; answered Yes on a desktop that cannot open the log, the
+// log question shows it in the program's own window.
+TEST_F(TelaImportacaoExecucaoTest, TheEndOfARunSaysWhatEachStepDidAndShowsTheLog) {
+  alvo_->Exec("ALTER TABLE data.formafarmaceutica ADD CONSTRAINT nenhuma CHECK (false) NOT VALID");
+  desktop_.abre = false;
+  desktop_.respostas = {true};
+  Marcar("cb_formafarmaceutica");
+  Marcar("cb_Grupo");
+  w_->btnIniciarClick();
+
+  // The source's groups, each written with its code as SETORFC.
+  const std::string grupos = alvo_->Scalar("select count(*) from data.grupo where setorfc <> ''");
+  ASSERT_NE(grupos, "0");
+  ASSERT_FALSE(desktop_.mensagens.empty());
+  EXPECT_EQ(desktop_.mensagens.back(),
+            "Processo concluído\n"
+            "\n"
+            "Importar Grupo\n"
+            "  Migrar Grupos: Grupos Encontrados: " +
+                grupos + " | Gravados: " + grupos +
+                "\n"
+                "Importar Forma Farmaceutica\n"
+                "  Migrar Forma Farmaceutica: Erro ao executar");
+  EXPECT_EQ(desktop_.perguntas.back(), "Aviso|Deseja visualizar o arquivo de log?");
+  EXPECT_EQ(desktop_.abertos, std::vector<std::string>{Log().string()});
+  app::JanelaLog* janela = w_->janela_log();
+  ASSERT_NE(janela, nullptr);
+  EXPECT_TRUE(janela->isVisible());
+  EXPECT_EQ(janela->Caminho().toStdString(), Log().string());
+  EXPECT_NE(
+      janela->Texto().toStdString().find("Funcionalidade: Migrar Grupos\nGrupos Encontrados: " +
+                                         grupos + " | Gravados: " + grupos + "\n"),
+      std::string::npos)
+      << janela->Texto().toStdString();
+}
+
+// With "Venda" ticked, a missing or invalid date refuses the start before
+// the target is prepared; the box names the field.
+TEST_F(TelaImportacaoExecucaoTest, AnInvalidSalesDateRefusesTheStartBeforeTheTargetIsTouched) {
+  Marcar("cb_venda");
+  w_->findChild<QLineEdit*>("ed_DataInicial")->setText("01/01/2024");
+  w_->btnIniciarClick();
+  ASSERT_EQ(desktop_.mensagens.size(), 1u);
+  EXPECT_EQ(desktop_.mensagens[0],
+            "Informe as datas da aba Venda no formato dd/mm/aaaa; nada foi executado:\n"
+            "Data Final: não informada");
+  EXPECT_FALSE(Preparado());
+  EXPECT_TRUE(w_->findChild<QCheckBox*>("cb_venda")->isChecked());
+  EXPECT_TRUE(w_->isEnabled());
+  EXPECT_TRUE(desktop_.perguntas.empty());
+}
+
+}  // namespace

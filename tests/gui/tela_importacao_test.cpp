@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -311,6 +313,73 @@ TEST_F(TelaImportacaoTest, ViewLogRecreatesAMissingLogAndOpensIt) {
   EXPECT_TRUE(std::filesystem::exists(log));
   EXPECT_EQ(std::filesystem::file_size(log), 0u);
   EXPECT_EQ(desktop_.abertos, std::vector<std::string>{std::filesystem::absolute(log).string()});
+  EXPECT_EQ(w->janela_log(), nullptr) << "the desktop's viewer opened it";
+}
+
+// On a desktop with no viewer for the file, the log is shown in a window of
+// the program's own: read only, decoded from Windows-1252, with its path.
+TEST_F(TelaImportacaoTest, ViewLogWithoutADesktopViewerShowsTheLogInItsOwnWindow) {
+  auto w = Criar();
+  const auto log = std::filesystem::absolute(dir_.path() / "InfoMigracao.log");
+  std::ofstream(log, std::ios::binary) << "Funcionalidade: Migrar Forma Farmac\xEAutica\r\n"
+                                          "Formas Encontrados: 2 | Gravados: 2\r\n\r\n";
+  desktop_.abre = false;
+  Filho<QPushButton>(*w, "btnVisualizaLog")->click();
+  EXPECT_EQ(desktop_.abertos, std::vector<std::string>{log.string()})
+      << "the desktop is asked first";
+  app::JanelaLog* janela = w->janela_log();
+  ASSERT_NE(janela, nullptr);
+  EXPECT_TRUE(janela->isVisible());
+  EXPECT_EQ(janela->Texto().toStdString(),
+            "Funcionalidade: Migrar Forma Farmacêutica\nFormas Encontrados: 2 | Gravados: 2\n");
+  EXPECT_EQ(janela->Caminho().toStdString(), log.string());
+  EXPECT_NE(janela->windowTitle().toStdString().find(log.string()), std::string::npos);
+  EXPECT_TRUE(Filho<QPlainTextEdit>(*janela, "txtLog")->isReadOnly());
+
+  // Shown again, it reads the file afresh.
+  std::ofstream(log, std::ios::app | std::ios::binary) << "Fim\r\n";
+  Filho<QPushButton>(*w, "btnVisualizaLog")->click();
+  EXPECT_EQ(w->janela_log(), janela);
+  EXPECT_EQ(
+      janela->Texto().toStdString(),
+      "Funcionalidade: Migrar Forma Farmacêutica\nFormas Encontrados: 2 | Gravados: 2\n\nFim");
+}
+
+void Clicar(QWidget* alvo, QPoint ponto) {
+  for (const auto tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent evento(tipo, ponto, alvo->mapToGlobal(ponto), Qt::LeftButton,
+                       tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(alvo, &evento);
+  }
+}
+
+void Digitar(QWidget* alvo, const QString& texto) {
+  for (const QChar c : texto) {
+    QKeyEvent evento(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - u'0'), Qt::NoModifier,
+                     QString(c));
+    QCoreApplication::sendEvent(alvo, &evento);
+  }
+}
+
+// Clicked anywhere while empty, a date starts at its first position, so
+// what is typed fills it from the day on; with a date in it, the click
+// puts the cursor where it lands.
+TEST_F(TelaImportacaoTest, ClickingIntoAnEmptyDateStartsAtItsFirstPosition) {
+  auto w = Criar();
+  w->show();
+  Filho<QTabWidget>(*w, "pgcFramePrincipal")->setCurrentIndex(10);
+  for (const char* nome : {"ed_DataInicial", "ed_DataFinal"}) {
+    SCOPED_TRACE(nome);
+    auto* data = Filho<QLineEdit>(*w, nome);
+    const QPoint fim(data->width() - 4, data->height() / 2);
+    Clicar(data, fim);
+    EXPECT_EQ(data->cursorPosition(), 0);
+    Digitar(data, QStringLiteral("01022024"));
+    EXPECT_EQ(data->text().toStdString(), "01/02/2024");
+    Clicar(data, fim);
+    EXPECT_GT(data->cursorPosition(), 5);
+  }
 }
 
 class Explosivo : public QObject {

@@ -121,6 +121,53 @@ TEST_F(CliTest, AFailedStepDoesNotStopTheNextOnAPreparedTarget) {
   EXPECT_NE(db_.Scalar("select count(*) from formafarmaceutica"), "0");
 }
 
+// The end of a run says, step by step, what each step logged (its counts,
+// or that it failed) and where the products' check list was written; the
+// console prints it as the window's box shows it.
+TEST_F(CliTest, TheEndOfARunSummarisesEachStepAndNamesTheCheckList) {
+  ConfigBoa();
+  ASSERT_EQ(Rodar("--run cb_Grupo").status, 0);  // prepares the target, with SETORFC
+  db_.Exec("ALTER TABLE formafarmaceutica ADD CONSTRAINT nenhuma CHECK (false) NOT VALID");
+  const auto verificar = std::filesystem::canonical(dir_.path()) / "VERIFICAR.TXT";
+  ASSERT_FALSE(std::filesystem::exists(verificar));
+  const Saida s = Rodar("--run cb_formafarmaceutica,cb_Produto");
+  EXPECT_EQ(s.status, 1) << s.erro;
+  ASSERT_TRUE(std::filesystem::exists(verificar));
+
+  // The run's entries, as the log file holds them.
+  std::ifstream in(dir_.path() / "InfoMigracao.log", std::ios::binary);
+  std::vector<std::string> linhas;
+  for (std::string l; std::getline(in, l);) linhas.push_back(l.substr(0, l.find('\r')));
+  std::vector<std::string> entradas;
+  for (std::size_t i = linhas.size(); i-- > 0 && linhas[i].rfind("Inicio: ", 0) != 0;) {
+    if (linhas[i].rfind("Funcionalidade: ", 0) == 0) {
+      entradas.insert(entradas.begin(), linhas[i].substr(16) + ": " + linhas[i + 1]);
+    }
+  }
+  ASSERT_EQ(entradas.size(), 2u) << s.erro;
+  const std::string gravados = " | Gravados: " + db_.Scalar("select count(*) from produto");
+  EXPECT_EQ(entradas[0].rfind("Migrar Produtos: Produtos Encontrados: ", 0), 0u) << entradas[0];
+  EXPECT_TRUE(entradas[0].ends_with(gravados)) << entradas[0];
+  EXPECT_EQ(entradas[1], "Migrar Forma Farmaceutica: Erro ao executar");
+  const std::string resumo = "--- Mensagem ---\nProcesso concluído\n\nImportar Produto\n  " +
+                             entradas[0] + "\nImportar Forma Farmaceutica\n  " + entradas[1] +
+                             "\n\nArquivo VERIFICAR.TXT gravado em " + verificar.string() +
+                             "\n----------------\n";
+  EXPECT_NE(s.erro.find(resumo), std::string::npos) << s.erro;
+}
+
+// The period of "Venda" is checked before the target is prepared.
+TEST_F(CliTest, AnInvalidSalesDateIsAUsageErrorAndWritesNothing) {
+  ConfigBoa();
+  const Saida s =
+      Rodar("--run cb_venda --set ed_DataInicial=31/02/2024 --set ed_DataFinal=31/12/2024");
+  EXPECT_EQ(s.status, 2) << s.erro;
+  EXPECT_NE(s.erro.find("Data Inicial: '31/02/2024' não é uma data válida"), std::string::npos)
+      << s.erro;
+  EXPECT_FALSE(Preparado());
+  EXPECT_EQ(std::filesystem::file_size(dir_.path() / "InfoMigracao.log"), 0u);
+}
+
 // The product boxes break lines with a bare CR or CR LF; printed as they
 // are, a bare CR makes the text overwrite itself on a terminal.
 TEST_F(CliTest, MessageLineBreaksArePrintedAsLineFeeds) {

@@ -145,7 +145,15 @@ TEST_F(DriverTest, StepsRunInTableOrderWhateverOrderTheyWereTicked) {
   EXPECT_TRUE(r.executou);
   EXPECT_FALSE(r.erro);
   EXPECT_EQ(ordem_, (std::vector<std::string>{"A", "B", "B", "C"}));
-  EXPECT_EQ(ui_.mensagens.back(), "Processo concluído");
+  EXPECT_EQ(ui_.mensagens.back(),
+            "Processo concluído\n"
+            "\n"
+            "Importar Grupo\n"
+            "  Migrar A: A Encontrados: 1 | Gravados: 1\n"
+            "Importar Fornecedor\n"
+            "  nada registrado no log\n"
+            "Importar Cliente\n"
+            "  nada registrado no log");
   EXPECT_EQ(ui_.perguntas.back(), "Aviso|Deseja visualizar o arquivo de log?");
   EXPECT_EQ(log_aberto_, 0);  // answered No
   EXPECT_FALSE(ui_.progresso_visivel);
@@ -213,6 +221,56 @@ TEST_F(DriverTest, AnOptionWithoutItsRoutineIsRefusedBeforeAnythingRuns) {
   EXPECT_NE(ui_.mensagens[0].find("Custo/Venda Produto"), std::string::npos);
 }
 
+// The period of "Venda" is checked when the start is pressed, before the
+// target is prepared, the run journalled or the log touched; a valid
+// period lets the run go.
+TEST_F(DriverTest, SalesDatesAreRefusedBeforeAnythingIsWritten) {
+  struct Caso {
+    const char* inicial;
+    const char* final;
+    const char* recusa;  // the lines naming the fields; null: accepted
+  };
+  const std::string log_antes = LerArquivo(log_.arquivo());
+  for (const auto& c : {
+           Caso{"  /  /    ", "31/12/2024", "\nData Inicial: não informada"},
+           Caso{"01/01/2024", "", "\nData Final: não informada"},
+           Caso{"31/02/2024", "31/12/2024", "\nData Inicial: '31/02/2024' não é uma data válida"},
+           Caso{"01/01/2024", "99/99/9999", "\nData Final: '99/99/9999' não é uma data válida"},
+           Caso{"99/99/9999", "  /  /    ",
+                "\nData Inicial: '99/99/9999' não é uma data válida\nData Final: não informada"},
+           Caso{"01/01/2024", "31/12/2024", nullptr},
+       }) {
+    SCOPED_TRACE(std::string(c.inicial) + " - " + c.final);
+    parametros_.Marcar("cb_venda", true);
+    parametros_.DefinirCampo("ed_DataInicial", c.inicial);
+    parametros_.DefinirCampo("ed_DataFinal", c.final);
+    ui_.mensagens.clear();
+    auto ctx = Contexto();
+    const auto r = run::IniciarMigracao(ctx, Tabela());
+    if (c.recusa == nullptr) {
+      EXPECT_TRUE(r.executou);
+      EXPECT_FALSE(r.entrada_invalida);
+      EXPECT_EQ(ordem_, std::vector<std::string>{"escapa"});
+      EXPECT_TRUE(Preparado());
+      continue;
+    }
+    EXPECT_TRUE(r.erro);
+    EXPECT_TRUE(r.entrada_invalida);
+    EXPECT_FALSE(r.executou);
+    EXPECT_EQ(ui_.mensagens,
+              std::vector<std::string>{
+                  std::string("Informe as datas da aba Venda no formato dd/mm/aaaa; nada foi "
+                              "executado:") +
+                  c.recusa});
+    EXPECT_TRUE(ordem_.empty());
+    EXPECT_FALSE(Preparado());
+    EXPECT_EQ(db_.Scalar("select count(*) from pg_tables where tablename like 'controleexecucao%'"),
+              "0");
+    EXPECT_EQ(LerArquivo(log_.arquivo()), log_antes);
+    EXPECT_TRUE(parametros_.Marcado("cb_venda")) << "a refused start unticks nothing";
+  }
+}
+
 TEST_F(DriverTest, AStepThatLoggedAnErrorMarksTheRunAsFailedAndTheRunGoesOn) {
   parametros_.Marcar("cb_formafarmaceutica", true);
   parametros_.Marcar("cb_Grupo", true);
@@ -220,11 +278,20 @@ TEST_F(DriverTest, AStepThatLoggedAnErrorMarksTheRunAsFailedAndTheRunGoesOn) {
   const auto r = run::IniciarMigracao(ctx, Tabela());
   EXPECT_TRUE(r.erro);
   EXPECT_EQ(ordem_, (std::vector<std::string>{"A", "erro"}));
-  EXPECT_EQ(ui_.mensagens.back(), "Processo concluído");
+  // The end says which step failed, with the counts of the clean one.
+  EXPECT_EQ(ui_.mensagens.back(),
+            "Processo concluído\n"
+            "\n"
+            "Importar Grupo\n"
+            "  Migrar A: A Encontrados: 1 | Gravados: 1\n"
+            "Importar Forma Farmaceutica\n"
+            "  Migrar Erro: Erro ao executar");
 }
 
 TEST_F(DriverTest, AnErrorEscapingARoutineIsThatStepsErrorAndTheRunGoesOn) {
   parametros_.Marcar("cb_venda", true);
+  parametros_.DefinirCampo("ed_DataInicial", "01/01/2024");
+  parametros_.DefinirCampo("ed_DataFinal", "31/12/2024");
   parametros_.Marcar("cb_LoteUso", true);
   parametros_.Marcar("cb_Grupo", true);
   auto ctx = Contexto();
@@ -233,7 +300,15 @@ TEST_F(DriverTest, AnErrorEscapingARoutineIsThatStepsErrorAndTheRunGoesOn) {
   EXPECT_EQ(ordem_, (std::vector<std::string>{"A", "escapa", "grava"}));
   ASSERT_GE(ui_.mensagens.size(), 2U);
   EXPECT_EQ(ui_.mensagens[ui_.mensagens.size() - 2], "falha ao abrir a consulta de origem");
-  EXPECT_EQ(ui_.mensagens.back(), "Processo concluído");
+  EXPECT_EQ(ui_.mensagens.back(),
+            "Processo concluído\n"
+            "\n"
+            "Importar Grupo\n"
+            "  Migrar A: A Encontrados: 1 | Gravados: 1\n"
+            "Importar Venda\n"
+            "  Importar Venda: Erro ao executar\n"
+            "Setar Lote em Uso\n"
+            "  nada registrado no log");
   EXPECT_FALSE(ui_.progresso_visivel);
   const std::string texto = LerArquivo(log_.arquivo());
   EXPECT_NE(texto.find("Funcionalidade: Importar Venda\r\nErro ao executar\r\n"), std::string::npos)
@@ -356,7 +431,8 @@ TEST_F(DriverTest, AContinuedRoutineIsGivenTheAnswersItGotBefore) {
   EXPECT_FALSE(r.erro) << ui_.mensagens.back();
   EXPECT_EQ(ordem_, (std::vector<std::string>{"7", "8"}));
   EXPECT_TRUE(ui_.entradas.empty());  // nothing asked again
-  EXPECT_EQ(ui_.mensagens.back(), "Processo concluído");
+  EXPECT_EQ(ui_.mensagens.back(),
+            "Processo concluído\n\nImportar Medico\n  nada registrado no log");
   // Nothing left to continue; the window's start would not ask.
   EXPECT_TRUE(run::IniciarMigracao(ctx, Tabela(), run::ModoInicio::kContinuar).nada_a_continuar);
 }

@@ -539,7 +539,11 @@ INSERT INTO T_PACIENTE (CD_PACIENTE, CD_CLIENTE, NM_PACIENTE) VALUES (7, NULL, '
   EXPECT_NE(erro.find("Erro ao importar clientes!"), std::string::npos) << erro;
   EXPECT_NE(erro.find("another session holds a lock"), std::string::npos) << erro;
   EXPECT_NE(erro.find("CLIENTE"), std::string::npos) << erro;
-  EXPECT_EQ(amb.ui().mensagens.back(), run::kMsgConcluido);
+  const std::string& fim = amb.ui().mensagens.back();
+  EXPECT_EQ(fim.rfind(std::string(run::kMsgConcluido) + "\n\nImportar Cliente\n", 0), 0u) << fim;
+  EXPECT_NE(fim.find(": Erro ao executar\n  Migrar Pacientes: Pacientes Encontrados: "),
+            std::string::npos)
+      << fim;
   EXPECT_EQ(amb.Scalar("select count(*) from cliente"), "0");
   // The patients' routine ran after the failed one.
   const auto log = amb.LinhasLog();

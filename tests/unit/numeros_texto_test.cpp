@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "db/error.h"
@@ -105,6 +106,35 @@ TEST(Aparar, RemovesBlanksAndControlCharactersAtBothEnds) {
             "\xC2\xA0"
             "a");  // a no-break space is kept
   EXPECT_EQ(services::Aparar("   "), "");
+}
+
+TEST(LerDataDMA, ReadsCalendarDatesDayMonthYearOnly) {
+  struct Caso {
+    const char* texto;
+    std::optional<db::DateTime> data;
+  };
+  for (const auto& c : {
+           Caso{"31/12/2024", db::DateTime{2024, 12, 31}},
+           Caso{" 1/2/2024 ", db::DateTime{2024, 2, 1}},
+           Caso{"29/02/2024", db::DateTime{2024, 2, 29}},
+           Caso{"29/02/2000", db::DateTime{2000, 2, 29}},
+           Caso{"29/02/2023", std::nullopt},
+           Caso{"29/02/1900", std::nullopt},
+           Caso{"31/02/2024", std::nullopt},
+           Caso{"31/04/2024", std::nullopt},
+           Caso{"99/99/9999", std::nullopt},
+           Caso{"00/01/2024", std::nullopt},
+           Caso{"01/13/2024", std::nullopt},
+           Caso{"01/01/0000", std::nullopt},
+           Caso{"  /  /    ", std::nullopt},
+           Caso{"", std::nullopt},
+           Caso{"01/01/20245", std::nullopt},
+           Caso{"001/01/2024", std::nullopt},
+           Caso{"01-01-2024", std::nullopt},
+           Caso{"01/01/2024x", std::nullopt},
+       }) {
+    EXPECT_EQ(services::LerDataDMA(c.texto), c.data) << "'" << c.texto << "'";
+  }
 }
 
 TEST(FormaNoDestino, GivesTheTextTheWin1252SessionStores) {

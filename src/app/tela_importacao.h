@@ -18,6 +18,7 @@
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
 #include "run/parametros.h"
+#include "services/conexoes.h"
 #include "services/configuracao.h"
 
 class QCheckBox;
@@ -30,6 +31,9 @@ namespace app {
 
 inline constexpr const char* kTituloJanela = "Tela Importação - Tessalvane Postgres - V. 2.5";
 inline constexpr const char* kNaoDefinido = "Não Definido";
+// The header's word on each connection.
+inline constexpr const char* kConectada = "conectada";
+inline constexpr const char* kSemConexao = "sem conexão";
 
 class TelaImportacao final : public QWidget {
   Q_OBJECT
@@ -90,6 +94,8 @@ class TelaImportacao final : public QWidget {
   void GradeOculta(QWidget* pagina, const char* nome);
   void LigarCaixa(QCheckBox* caixa);
   void MostrarConfiguracao(bool valida);
+  // The header's state of both connections, as they stand (no round trip).
+  void MostrarConexoes();
 
   std::filesystem::path config_;
   ServicosDesktop& desktop_;
@@ -97,9 +103,14 @@ class TelaImportacao final : public QWidget {
   bool mostrada_ = false;
 
   QTabWidget* pgcFramePrincipal_ = nullptr;
-  std::map<std::string, QLabel*> valores_;
+  std::map<std::string, QLabel*> valores_;  // the six header value labels
+  QLabel* lblConexaoOrigem_ = nullptr;
+  QLabel* lblConexaoDestino_ = nullptr;
+  // Why each connection is not open, as its last attempt told.
+  services::FalhaConexao falha_origem_;
+  services::FalhaConexao falha_destino_;
   bool em_execucao_ = false;
-  bool fechar_ao_terminar_ = false;  // the six header value labels
+  bool fechar_ao_terminar_ = false;
   std::map<std::string, QCheckBox*> caixas_;
   std::map<std::string, QLineEdit*> campos_;
 

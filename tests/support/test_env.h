@@ -63,6 +63,11 @@ std::filesystem::path SampleSource();
 class RecordingInteracao final : public services::Interacao {
  public:
   void Mensagem(const std::string& texto) override { mensagens.push_back(texto); }
+  // Errors are messages too, and also listed apart.
+  void Erro(const std::string& texto) override {
+    mensagens.push_back(texto);
+    erros.push_back(texto);
+  }
   bool Pergunta(const std::string& titulo, const std::string& texto) override;
   std::string Entrada(const std::string& titulo, const std::string& prompt,
                       const std::string& padrao) override;
@@ -85,6 +90,7 @@ class RecordingInteracao final : public services::Interacao {
   void ProcessarEventos() override {}
 
   std::vector<std::string> mensagens;
+  std::vector<std::string> erros;      // the messages shown as errors
   std::vector<std::string> perguntas;  // "titulo|texto"
   std::vector<bool> respostas;
   std::vector<std::string> entradas;

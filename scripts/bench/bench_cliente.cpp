@@ -39,6 +39,7 @@ long PeakKb() {
 class Silenciosa final : public services::Interacao {
  public:
   void Mensagem(const std::string& texto) override { std::cerr << texto << "\n"; }
+  void Erro(const std::string& texto) override { std::cerr << texto << "\n"; }
   bool Pergunta(const std::string&, const std::string&) override { return false; }
   std::string Entrada(const std::string&, const std::string& prompt, const std::string&) override {
     throw std::runtime_error("no input in a benchmark: " + prompt);

@@ -23,6 +23,7 @@ namespace {
 class Silenciosa final : public services::Interacao {
  public:
   void Mensagem(const std::string& texto) override { std::cerr << "mensagem: " << texto << "\n"; }
+  void Erro(const std::string& texto) override { std::cerr << "erro: " << texto << "\n"; }
   bool Pergunta(const std::string&, const std::string&) override { return false; }
   std::string Entrada(const std::string&, const std::string&, const std::string&) override {
     return {};

@@ -24,13 +24,24 @@ bool Encerrando() {
 
 }  // namespace
 
+namespace {
+
+// Once the program ends on a signal, boxes go to standard error; it says it
+// was interrupted once, as it ends.
+bool ParaSaidaDeErro(const std::string& texto) {
+  if (!Encerrando()) return false;
+  if (texto != services::TextoInterrupcao()) std::cerr << texto << std::endl;
+  return true;
+}
+
+}  // namespace
+
 void JanelaInteracao::Mensagem(const std::string& texto) {
-  if (Encerrando()) {
-    // The program says it was interrupted once, as it ends.
-    if (texto != services::TextoInterrupcao()) std::cerr << texto << std::endl;
-    return;
-  }
-  desktop_.Mensagem(Pai(), texto);
+  if (!ParaSaidaDeErro(texto)) desktop_.Mensagem(Pai(), texto);
+}
+
+void JanelaInteracao::Erro(const std::string& texto) {
+  if (!ParaSaidaDeErro(texto)) desktop_.Erro(Pai(), texto);
 }
 
 bool JanelaInteracao::Pergunta(const std::string& titulo, const std::string& texto) {

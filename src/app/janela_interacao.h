@@ -21,6 +21,7 @@ class JanelaInteracao final : public services::Interacao {
       : desktop_(desktop), principal_(&principal), progresso_(progresso) {}
 
   void Mensagem(const std::string& texto) override;
+  void Erro(const std::string& texto) override;
   bool Pergunta(const std::string& titulo, const std::string& texto) override;
   std::string Entrada(const std::string& titulo, const std::string& prompt,
                       const std::string& padrao) override;

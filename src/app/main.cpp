@@ -33,6 +33,7 @@ void TextosEmUtf8() {
 #include <fstream>
 
 #include "app/tela_importacao.h"
+#include "app/traducao_qt.h"
 #include "app/tratador_erros.h"
 #include "services/configuracao.h"
 
@@ -88,6 +89,7 @@ int AbrirJanelas(int argc, char** argv, const cli::Argumentos& a) {
     aplicacao.installEventFilter(pinturas.get());
   }
   TextosEmUtf8();  // Qt took the environment's locale
+  app::TraduzirQt(aplicacao);
   const QWidget* janela_aberta = nullptr;
   QSocketNotifier sinal(services::DescritorSinal(), QSocketNotifier::Read);
   QObject::connect(&sinal, &QSocketNotifier::activated, &aplicacao,
@@ -96,7 +98,7 @@ int AbrirJanelas(int argc, char** argv, const cli::Argumentos& a) {
   app::TelaImportacao janela(
       a.config ? std::filesystem::path(*a.config) : services::CaminhoConfigPadrao(), desktop);
   janela_aberta = &janela;
-  aplicacao.DefinirTratador([&janela](const std::string& texto) { janela.ui().Mensagem(texto); });
+  aplicacao.DefinirTratador([&janela](const std::string& texto) { janela.ui().Erro(texto); });
   janela.show();
   const int r = aplicacao.exec();
   janela_aberta = nullptr;

@@ -75,6 +75,10 @@ void InteracaoEntreLinhas::Mensagem(const std::string& texto) {
   NaJanela([&] { janela_.Mensagem(texto); });
 }
 
+void InteracaoEntreLinhas::Erro(const std::string& texto) {
+  NaJanela([&] { janela_.Erro(texto); });
+}
+
 bool InteracaoEntreLinhas::Pergunta(const std::string& titulo, const std::string& texto) {
   bool sim = false;
   NaJanela([&] { sim = janela_.Pergunta(titulo, texto); });

@@ -37,6 +37,7 @@ class InteracaoEntreLinhas final : public services::Interacao {
   InteracaoEntreLinhas& operator=(const InteracaoEntreLinhas&) = delete;
 
   void Mensagem(const std::string& texto) override;
+  void Erro(const std::string& texto) override;
   bool Pergunta(const std::string& titulo, const std::string& texto) override;
   std::string Entrada(const std::string& titulo, const std::string& prompt,
                       const std::string& padrao) override;

@@ -20,6 +20,10 @@ void DesktopQt::Mensagem(QWidget* pai, const std::string& texto) {
   QMessageBox::information(pai, QCoreApplication::applicationName(), Q(texto));
 }
 
+void DesktopQt::Erro(QWidget* pai, const std::string& texto) {
+  QMessageBox::critical(pai, QCoreApplication::applicationName(), Q(texto));
+}
+
 bool DesktopQt::Pergunta(QWidget* pai, const std::string& titulo, const std::string& texto) {
   return QMessageBox::question(pai, Q(titulo), Q(texto), QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Yes) == QMessageBox::Yes;

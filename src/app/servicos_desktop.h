@@ -13,6 +13,8 @@ class ServicosDesktop {
  public:
   virtual ~ServicosDesktop() = default;
   virtual void Mensagem(QWidget* pai, const std::string& texto) = 0;
+  // A message box with the error icon.
+  virtual void Erro(QWidget* pai, const std::string& texto) = 0;
   // True for Yes.
   virtual bool Pergunta(QWidget* pai, const std::string& titulo, const std::string& texto) = 0;
   // The text entered; the default text when the box is cancelled.
@@ -28,6 +30,7 @@ class ServicosDesktop {
 class DesktopQt final : public ServicosDesktop {
  public:
   void Mensagem(QWidget* pai, const std::string& texto) override;
+  void Erro(QWidget* pai, const std::string& texto) override;
   bool Pergunta(QWidget* pai, const std::string& titulo, const std::string& texto) override;
   std::string Entrada(QWidget* pai, const std::string& titulo, const std::string& prompt,
                       const std::string& padrao) override;

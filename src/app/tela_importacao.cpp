@@ -10,10 +10,12 @@
 
 #include "app/fonte.h"
 #include "app/tratador_erros.h"
+#include "db/error.h"
 #include "run/controle_migracao.h"
 #include "run/driver.h"
 #include "run/opcoes.h"
 #include "services/conexoes.h"
+#include "services/explicacao_erro.h"
 #include "services/interrupcao.h"
 
 namespace app {
@@ -37,6 +39,20 @@ std::string TextoCampo(const QLineEdit* e) {
 bool MesmaBase(const services::DadosBase& a, const services::DadosBase& b) {
   return a.host == b.host && a.banco == b.banco && a.porta == b.porta && a.usuario == b.usuario &&
          a.senha == b.senha;
+}
+
+// One connection's state in the header: open, or "sem conexão" with a few
+// words on why, the whole story in its tool-tip.
+void MostrarConexao(QLabel& rotulo, bool aberta, const services::FalhaConexao& falha) {
+  QString texto = QString::fromUtf8(kConectada);
+  if (!aberta) {
+    texto = QString::fromUtf8(kSemConexao) + QStringLiteral(": ") +
+            Q(falha.resumo.empty() ? "não conectada" : falha.resumo);
+  }
+  rotulo.setText(rotulo.fontMetrics().elidedText(texto, Qt::ElideRight, rotulo.width()));
+  rotulo.setToolTip(aberta ? QString() : texto + QStringLiteral("\n\n") + Q(falha.texto));
+  rotulo.setStyleSheet(aberta ? QStringLiteral("color: #006400;")
+                              : QStringLiteral("color: #c00000;"));
 }
 
 // Keeps the main window disabled while work goes on, whatever happens; the
@@ -97,10 +113,12 @@ void TelaImportacao::showEvent(QShowEvent* evento) {
   mostrada_ = true;
   Protegido(*ui_, [this] {
     NoBanco([this](InteracaoEntreLinhas& ui) {
-      services::ConectarBases(origem_, destino_, config_, cfg_, ui);
+      services::ConectarBases(origem_, destino_, config_, cfg_, ui, &falha_origem_,
+                              &falha_destino_);
     });
     MostrarConfiguracao(services::ConfiguracaoValida(cfg_));
   });
+  MostrarConexoes();
 }
 
 void TelaImportacao::NoBanco(const std::function<void(InteracaoEntreLinhas&)>& trabalho) {
@@ -130,6 +148,17 @@ bool TelaImportacao::LerConfiguracao() {
   const bool valida = services::LerConfiguracao(config_, cfg_, *ui_);
   MostrarConfiguracao(valida);
   return valida;
+}
+
+void TelaImportacao::MostrarConexoes() {
+  MostrarConexao(*lblConexaoOrigem_, origem_.connected(), falha_origem_);
+  if (destino_.broken()) {
+    // Lost under a statement of the run: said so until it is opened again.
+    const services::Explicacao perdida =
+        services::ExplicarErro(db::kSqlStateConnectionLost, {}, "");
+    falha_destino_ = {perdida.resumo, perdida.Texto()};
+  }
+  MostrarConexao(*lblConexaoDestino_, destino_.connected() && !destino_.broken(), falha_destino_);
 }
 
 void TelaImportacao::MostrarConfiguracao(bool valida) {
@@ -189,6 +218,11 @@ void TelaImportacao::AtualizarConexoes() {
   // Settings that changed, and a connection that no longer answers (a
   // server restarted), are opened anew: a run always uses the databases
   // the header names.
+  // The header follows whatever happens below, a failure included.
+  struct AoSair {
+    TelaImportacao& w;
+    ~AoSair() { w.MostrarConexoes(); }
+  } mostrar{*this};
   NoBanco([&](InteracaoEntreLinhas& ui) {
     if (!MesmaBase(anterior.origem, cfg_.origem) || (origem_.connected() && !origem_.Alive())) {
       origem_.Disconnect();
@@ -197,8 +231,10 @@ void TelaImportacao::AtualizarConexoes() {
         (destino_.connected() && !destino_.Alive())) {
       destino_.Disconnect();
     }
-    if (!origem_.connected()) services::ConectarBaseOrigem(origem_, cfg_, ui);
-    if (!destino_.connected()) services::ConectarBaseDestino(destino_, config_, cfg_, ui);
+    if (!origem_.connected()) services::ConectarBaseOrigem(origem_, cfg_, ui, &falha_origem_);
+    if (!destino_.connected()) {
+      services::ConectarBaseDestino(destino_, config_, cfg_, ui, &falha_destino_);
+    }
   });
   MostrarConfiguracao(services::ConfiguracaoValida(cfg_));
 }
@@ -233,9 +269,9 @@ void TelaImportacao::btnIniciarClick() {
     for (const auto& [aberta, base] :
          {std::pair{origem_.connected(), "origem"}, std::pair{destino_.connected(), "destino"}}) {
       if (!aberta) {
-        ui_->Mensagem(std::string("Não há conexão com a base de ") + base +
-                      ". Verifique o servidor e o Config.Ini (&Configurar .Ini) e inicie "
-                      "novamente; nada foi executado.");
+        ui_->Erro(std::string("Não há conexão com a base de ") + base +
+                  ". Verifique o servidor e o Config.Ini (&Configurar .Ini) e inicie "
+                  "novamente; nada foi executado.");
         return;
       }
     }
@@ -249,6 +285,7 @@ void TelaImportacao::btnIniciarClick() {
     EscreverParametros(p);
   });
   em_execucao_ = false;
+  MostrarConexoes();
   if (services::Interrompido() && !services::InterrompidoPeloTecnico()) {
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   } else if (fechar_ao_terminar_) {

@@ -22,6 +22,7 @@
 #include "db/pg_connection.h"
 #include "run/log_migracao.h"
 #include "run/parametros.h"
+#include "services/conexoes.h"
 #include "services/configuracao.h"
 
 class QCheckBox;
@@ -34,6 +35,9 @@ namespace app {
 
 inline constexpr const char* kTituloJanela = "Tela Importação - Tessalvane Postgres - V. 2.5";
 inline constexpr const char* kNaoDefinido = "Não Definido";
+// The header's word on each connection.
+inline constexpr const char* kConectada = "conectada";
+inline constexpr const char* kSemConexao = "sem conexão";
 
 class TelaImportacao final : public QWidget {
   Q_OBJECT
@@ -103,6 +107,8 @@ class TelaImportacao final : public QWidget {
   void GradeOculta(QWidget* pagina, const char* nome);
   void LigarCaixa(QCheckBox* caixa);
   void MostrarConfiguracao(bool valida);
+  // The header's state of both connections, as they stand (no round trip).
+  void MostrarConexoes();
 
   std::filesystem::path config_;
   ServicosDesktop& desktop_;
@@ -111,6 +117,11 @@ class TelaImportacao final : public QWidget {
 
   QTabWidget* pgcFramePrincipal_ = nullptr;
   std::map<std::string, QLabel*> valores_;  // the six header value labels
+  QLabel* lblConexaoOrigem_ = nullptr;
+  QLabel* lblConexaoDestino_ = nullptr;
+  // Why each connection is not open, as its last attempt told.
+  services::FalhaConexao falha_origem_;
+  services::FalhaConexao falha_destino_;
   bool em_execucao_ = false;
   bool fechar_ao_terminar_ = false;
   int em_segundo_plano_ = 0;  // database work going on (NoBanco)

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <tuple>
 
 #include "app/tela_importacao.h"
 
@@ -108,6 +109,20 @@ void TelaImportacao::ConstruirInformacoes() {
   }
   for (auto& [nome, v] : valores_) {
     v->setMinimumWidth(nome == "lblBancoOrigem" ? 250 : 200);
+  }
+  // Whether each connection is open, beside its port (five digits at most),
+  // up to the end of its block.
+  constexpr int kLarguraPorta = 50;
+  for (const auto& [rotulo, nome, porta, fim] :
+       {std::tuple{&lblConexaoOrigem_, "lblConexaoOrigem", "lblPortaOrigem", 375},
+        std::tuple{&lblConexaoDestino_, "lblConexaoDestino", "lblPortaDestino", 725}}) {
+    QLabel* valor_porta = valores_.at(porta);
+    valor_porta->setFixedWidth(kLarguraPorta);
+    const int esquerda = valor_porta->x() + kLarguraPorta + 5;
+    *rotulo = new QLabel(painel);
+    (*rotulo)->setObjectName(QString::fromLatin1(nome));
+    (*rotulo)->setFont(Fonte(this, false));
+    (*rotulo)->setGeometry(esquerda, valor_porta->y(), fim - esquerda, valor_porta->height());
   }
   // The source database is usually a long path: cut in the label, whole in
   // its tool-tip.

@@ -2,12 +2,14 @@
 
 #include <iostream>
 
+#include "services/explicacao_erro.h"
+
 namespace app {
 namespace {
 
 void Mostrar(services::Interacao& ui, const std::string& texto) noexcept {
   try {
-    ui.Mensagem(texto);
+    ui.Erro(texto);
   } catch (...) {
     std::cerr << texto << "\n";
   }
@@ -20,7 +22,13 @@ bool Protegido(services::Interacao& ui, const std::function<void()>& acao) noexc
     acao();
     return true;
   } catch (const std::exception& e) {
-    Mostrar(ui, e.what());
+    std::string texto;
+    try {
+      texto = services::ComExplicacao(e);
+    } catch (...) {
+      texto = e.what();
+    }
+    Mostrar(ui, texto);
   } catch (...) {
     Mostrar(ui, kErroDesconhecido);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The default error handler: an exception that escapes a window handler is
-// shown in a message box and the program goes on. Every handler runs inside
+// shown in an error box, explained where its kind is known, and the program
+// goes on. Every handler runs inside
 // Protegido; Aplicacao catches whatever still escapes an event.
 #include <QApplication>
 #include <exception>

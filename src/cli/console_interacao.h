@@ -18,6 +18,8 @@ class ConsoleInteracao final : public services::Interacao {
                    bool terminal);
 
   void Mensagem(const std::string& texto) override;
+  // Printed as a message: the console has no icons.
+  void Erro(const std::string& texto) override { Mensagem(texto); }
   bool Pergunta(const std::string& titulo, const std::string& texto) override;
   std::string Entrada(const std::string& titulo, const std::string& prompt,
                       const std::string& padrao) override;

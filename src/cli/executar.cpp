@@ -10,6 +10,7 @@
 #include "run/log_migracao.h"
 #include "run/opcoes.h"
 #include "services/conexoes.h"
+#include "services/explicacao_erro.h"
 #include "services/interrupcao.h"
 
 namespace cli {
@@ -40,15 +41,15 @@ int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisad
     if (!services::ConectarBaseDestino(destino, caminho, cfg, ui)) return kSaidaConexao;
     if (services::Interrompido()) return kSaidaErro;
   } catch (const db::ConversionError& e) {
-    ui.Mensagem(e.what());
+    ui.Erro(e.what());
     return kSaidaUso;
   } catch (const std::exception& e) {
-    ui.Mensagem(e.what());
+    ui.Erro(services::ComExplicacao(e));
     return kSaidaUso;
   }
   try {
     if (auto problema = run::ProblemaBaseDestino(destino)) {
-      ui.Mensagem(*problema);
+      ui.Erro(*problema);
       return kSaidaUso;
     }
     run::LogMigracao log;
@@ -58,7 +59,7 @@ int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisad
       try {
         run::MarcarOpcao(parametros, opcao, true, destino);
       } catch (const db::Error& e) {
-        ui.Mensagem(e.what());  // the box stays ticked, as in the window
+        ui.Erro(services::ComExplicacao(e));  // the box stays ticked, as in the window
       }
     }
     for (const auto& [nome, texto] : a.definicoes) {
@@ -68,7 +69,7 @@ int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisad
       }
       bool marcado = false;
       if (!LerCaixa(texto, marcado)) {
-        ui.Mensagem("valor inválido para " + nome + ": " + texto + " (use 1 ou 0)");
+        ui.Erro("valor inválido para " + nome + ": " + texto + " (use 1 ou 0)");
         return kSaidaUso;
       }
       parametros.Marcar(nome, marcado);
@@ -84,7 +85,7 @@ int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisad
     if (r.nada_a_continuar || r.entrada_invalida) return kSaidaUso;
     return r.erro ? kSaidaErro : kSaidaOk;
   } catch (const std::exception& e) {
-    ui.Mensagem(e.what());
+    ui.Erro(services::ComExplicacao(e));
     return kSaidaErro;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Failures of the access layer. The database's own text is kept intact;
 // context (statement, routine, record key) is added as the error travels up.
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,10 @@ class Error : public std::runtime_error {
         statement_(std::move(statement)) {}
   // SQLSTATE of PostgreSQL, or the Firebird SQLSTATE/GDS code as text.
   const std::string& sqlstate() const { return sqlstate_; }
+  // Firebird's error codes (gds), from the most general to the most
+  // specific, as its status vector lists them; empty for PostgreSQL.
+  const std::vector<std::int64_t>& gds() const { return gds_; }
+  void set_gds(std::vector<std::int64_t> codes) { gds_ = std::move(codes); }
   const std::string& statement() const { return statement_; }
   // The source row the failure lies in, when it could be found.
   const std::shared_ptr<const FailedRow>& failed_row() const { return failed_row_; }
@@ -34,8 +39,16 @@ class Error : public std::runtime_error {
  private:
   std::string sqlstate_;
   std::string statement_;
+  std::vector<std::int64_t> gds_;
   std::shared_ptr<const FailedRow> failed_row_;
 };
+
+// A statement sent where no connection is open: its SQLSTATE and texts.
+inline constexpr const char* kSqlStateNotConnected = "08003";
+inline constexpr const char* kTargetNotConnected = "the target database is not connected";
+inline constexpr const char* kSourceNotConnected = "the source database is not connected";
+// A connection that broke under a statement.
+inline constexpr const char* kSqlStateConnectionLost = "08006";
 
 // A connection could not be opened.
 class ConnectionError : public Error {

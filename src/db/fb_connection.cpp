@@ -76,12 +76,30 @@ class Status {
     return state;
   }
 
+  // The gds codes of the status vector, in its order.
+  std::vector<std::int64_t> Gds() {
+    std::vector<std::int64_t> codes;
+    const intptr_t* v = st_.getErrors();
+    while (v != nullptr && *v != isc_arg_end) {
+      if (*v == isc_arg_gds) codes.push_back(v[1]);
+      v += *v == isc_arg_cstring ? 3 : 2;
+    }
+    return codes;
+  }
+
+  // The status as an error of `Kind`, with its text, SQLSTATE and codes.
+  template <typename Kind = Error>
+  Kind AsError(std::string text, const std::string& sql = {}) {
+    Kind e(std::move(text), SqlState(), sql);
+    e.set_gds(Gds());
+    return e;
+  }
+
   void Check(const std::string& sql = {}) {
     if ((st_.getState() & IStatus::STATE_ERRORS) == 0) return;
-    std::string text = Text();
-    std::string state = SqlState();
+    Error e = AsError(Text(), sql);
     st_.init();
-    throw Error(text, state, sql);
+    throw e;
   }
 
  private:
@@ -466,7 +484,7 @@ void FbConnection::Connect(const FbSettings& s) {
         text.replace(p, s.password.size(), "****");
       }
     }
-    throw ConnectionError(text, st.SqlState());
+    throw st.AsError<ConnectionError>(text);
   }
   impl_->att.reset(att);
   impl_->settings = s;
@@ -479,7 +497,9 @@ void FbConnection::Connect(const FbSettings& s) {
     st.Check();
   } catch (const Error& e) {
     Disconnect();
-    throw ConnectionError(e.what(), e.sqlstate());
+    ConnectionError c(e.what(), e.sqlstate());
+    c.set_gds(e.gds());
+    throw c;
   }
 }
 
@@ -491,7 +511,7 @@ bool FbConnection::Alive() const {
 }
 
 std::unique_ptr<FbConnection> FbConnection::ConnectAgain() const {
-  if (!connected()) throw Error("the source database is not connected");
+  if (!connected()) throw Error(kSourceNotConnected, kSqlStateNotConnected);
   auto other = std::make_unique<FbConnection>();
   other->Connect(impl_->settings);
   return other;
@@ -513,7 +533,7 @@ void FbConnection::Disconnect() {
 }
 
 std::unique_ptr<Statement> FbConnection::Prepare(std::string_view sql) {
-  if (!connected()) throw Error("the source database is not connected", {}, std::string(sql));
+  if (!connected()) throw Error(kSourceNotConnected, kSqlStateNotConnected, std::string(sql));
   return std::make_unique<FbStatement>(*impl_, std::string(sql));
 }
 

@@ -364,6 +364,10 @@ void PgConnection::ConfigureSession() {
   cancel_.store(PQgetCancel(conn_));
 }
 
+bool PgConnection::broken() const {
+  return conn_ != nullptr && PQstatus(conn_) == CONNECTION_BAD;
+}
+
 bool PgConnection::Alive() {
   if (conn_ == nullptr) return false;
   if (PQstatus(conn_) != CONNECTION_OK) return false;
@@ -374,7 +378,7 @@ bool PgConnection::Alive() {
 }
 
 std::unique_ptr<PgConnection> PgConnection::ConnectAgain() const {
-  if (conn_ == nullptr) throw Error("the target database is not connected");
+  if (conn_ == nullptr) throw Error(kTargetNotConnected, kSqlStateNotConnected);
   auto other = std::make_unique<PgConnection>();
   other->Connect(settings_);
   return other;
@@ -456,6 +460,9 @@ void PgConnection::Fail(PGresult* res, const std::string& sql) {
   }
   if (msg.empty() && conn_ != nullptr) msg = PQerrorMessage(conn_);
   msg = TrimMessage(Cp1252ToUtf8(msg));
+  // The client's own texts carry no SQLSTATE; a connection that broke under
+  // the statement is told by its status.
+  if (state.empty()) state = LostState();
   if (state == "55P03") {
     msg += "\nanother session holds a lock this statement needs: " + sql.substr(0, 300);
   }
@@ -532,7 +539,7 @@ PGresult* PgConnection::Guarded(bool reads_only, Send send) {
 }
 
 PGresult* PgConnection::ExecOnServer(const std::string& text, const std::string& sql) {
-  if (conn_ == nullptr) throw Error("the target database is not connected", {}, sql);
+  if (conn_ == nullptr) throw Error(kTargetNotConnected, kSqlStateNotConnected, sql);
   ++round_trips_;
   PGresult* res = PQexec(conn_, Utf8ToCp1252(text).c_str());
   const auto st = PQresultStatus(res);
@@ -542,7 +549,7 @@ PGresult* PgConnection::ExecOnServer(const std::string& text, const std::string&
 }
 
 PGresult* PgConnection::Exec(const std::string& sql) {
-  if (conn_ == nullptr) throw Error("the target database is not connected", {}, sql);
+  if (conn_ == nullptr) throw Error(kTargetNotConnected, kSqlStateNotConnected, sql);
   if (unit_) {
     const TxControl c = Classify(sql);
     if (c != TxControl::kNone) {
@@ -601,7 +608,7 @@ void PgConnection::SendPendingPoint() {
 }
 
 void PgConnection::BeginWorkUnit() {
-  if (conn_ == nullptr) throw Error("the target database is not connected");
+  if (conn_ == nullptr) throw Error(kTargetNotConnected, kSqlStateNotConnected);
   if (unit_) throw Error("a unit of work is already open");
   const auto st = PQtransactionStatus(conn_);
   const bool was_open = st == PQTRANS_INTRANS;
@@ -702,7 +709,7 @@ void PgConnection::EnsurePrepared(Prepared& p) {
 }
 
 PGresult* PgConnection::Run(Prepared& p, const std::vector<Value>& params) {
-  if (conn_ == nullptr) throw Error("the target database is not connected", {}, p.sql);
+  if (conn_ == nullptr) throw Error(kTargetNotConnected, kSqlStateNotConnected, p.sql);
   if (unit_ && p.tx != TxControl::kNone) {
     UnitControl(p.tx);
     return PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
@@ -801,7 +808,7 @@ PGresult* PgConnection::RunAfterPoint(Prepared& p, const char* const* values, in
   if (!broken.empty()) {
     PQclear(r.kept);
     PQclear(r.first_error);
-    throw Error(TrimMessage(Cp1252ToUtf8(broken)), {}, p.sql);
+    throw Error(TrimMessage(Cp1252ToUtf8(broken)), LostState(), p.sql);
   }
   if (r.first_error != nullptr) {
     PQclear(r.kept);
@@ -820,7 +827,7 @@ void PgConnection::RunPipeline(Prepared& p, const std::vector<std::vector<Value>
 void PgConnection::RunPipeline(const std::vector<PipelineEntry>& entries) {
   if (entries.empty()) return;
   if (conn_ == nullptr) {
-    throw Error("the target database is not connected", {}, entries.front().prepared->sql);
+    throw Error(kTargetNotConnected, kSqlStateNotConnected, entries.front().prepared->sql);
   }
   for (std::size_t first = 0; first < entries.size();) {
     const PipelineEntry& alone = entries[first];
@@ -900,7 +907,7 @@ void PgConnection::RunPipelineOnServer(const std::vector<PipelineEntry>& entries
     PQclear(first_error);
     const std::string sql(sent.empty() ? std::string_view(entries[first].prepared->sql)
                                        : sent.back());
-    throw Error(TrimMessage(Cp1252ToUtf8(broken)), {}, sql);
+    throw Error(TrimMessage(Cp1252ToUtf8(broken)), LostState(), sql);
   }
   if (first_error != nullptr) Fail(first_error, std::string(refused));
 }
@@ -926,7 +933,7 @@ std::string PgConnection::SendPipelined(const std::vector<PipelineEntry>& entrie
 
 void PgConnection::CopyIn(const std::string& copy_sql,
                           const std::function<bool(std::string&)>& fill) {
-  if (conn_ == nullptr) throw Error("the target database is not connected", {}, copy_sql);
+  if (conn_ == nullptr) throw Error(kTargetNotConnected, kSqlStateNotConnected, copy_sql);
   if (!ServerInTransaction()) throw Error("COPY outside a transaction", {}, copy_sql);
   if (unit_ && point_pending_) {
     PQclear(ExecOnServer(std::string(kPointRelease) + "; " + kPointSet, kPointSet));
@@ -963,7 +970,7 @@ void PgConnection::CopyIn(const std::string& copy_sql,
     }
   }
   if (!broken.empty() && refused == nullptr) {
-    throw Error(TrimMessage(Cp1252ToUtf8(broken)), {}, copy_sql);
+    throw Error(TrimMessage(Cp1252ToUtf8(broken)), LostState(), copy_sql);
   }
   if (refused != nullptr) Fail(refused, copy_sql);
 }

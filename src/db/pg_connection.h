@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "db/error.h"
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
@@ -48,6 +49,8 @@ class PgConnection final : public Connection {
   // Whether the server still answers: false once the connection broke (a
   // server stopped, a session terminated). One round trip.
   bool Alive();
+  // Whether a statement already found the connection broken; no round trip.
+  bool broken() const;
   // Another session to the same database with the settings of the last
   // Connect: its statements are kept or undone on their own, whatever this
   // session's transaction does.
@@ -169,6 +172,8 @@ class PgConnection final : public Connection {
   [[noreturn]] void Fail(PGresult* res, const std::string& sql);
 
  private:
+  // kSqlStateConnectionLost when the connection broke, else empty.
+  std::string LostState() const { return broken() ? kSqlStateConnectionLost : ""; }
   PGresult* Exec(const std::string& sql);
   PGresult* ExecOnServer(const std::string& text, const std::string& sql);
   PGresult* RunAfterPoint(Prepared& p, const char* const* values, int n, bool unnamed);

@@ -311,7 +311,7 @@ class MigracaoLote {
 void Migrar(run::ContextoExecucao& ctx, const TipoLote& t) {
   MigracaoLote migracao(ctx, t);
   if (!migracao.FilialValida()) {
-    ctx.ui.Mensagem("Filial origem inválida!");
+    ctx.ui.Erro("Filial origem inválida!");
     return;
   }
   ExecutarRotina(ctx, {t.nome_log_erro, kMensagemErro},

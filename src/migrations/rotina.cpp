@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "db/error.h"
+#include "run/erro_da_opcao.h"
 #include "run/log_migracao.h"
 #include "services/conexao_perdida.h"
 #include "services/interrupcao.h"
@@ -103,7 +104,8 @@ void ExecutarRotina(run::ContextoExecucao& ctx, const TratamentoErro& erro,
     }
     ctx.log.RegistrarLog(erro.nome_log, kErroRotina);
     gravacao.Encerrar();  // before the message, which waits for the user
-    ctx.ui.Mensagem(std::string(erro.mensagem) + texto + RegistroLido(e, ctx.registro_lido));
+    ctx.ui.Erro(run::TextoErroDaOpcao(e, ctx.opcao, erro.mensagem,
+                                      texto + RegistroLido(e, ctx.registro_lido)));
   }
 }
 

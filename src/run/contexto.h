@@ -24,6 +24,9 @@ struct ContextoExecucao {
   ParametrosExecucao& parametros;
   // Opens the log in the desktop's text viewer; empty where there is none.
   std::function<void()> abrir_log;
+  // The caption of the option whose routine runs ("Venda"), set by the
+  // driver: a failure names what to run before it.
+  std::string opcao = {};
   // The last source record a routine read ("Produto 15"), named when the
   // routine fails; each routine's frame starts it empty.
   std::string registro_lido = {};

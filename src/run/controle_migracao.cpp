@@ -253,7 +253,7 @@ void ControleMigracao::ExecutarConsulta(const std::string& sql) {
     destino_.ExecuteDirect(sql);
   } catch (const std::exception& e) {
     destino_.Rollback();
-    ui_.Mensagem(std::string(kErroQuery) + "\n" + e.what());
+    ui_.Erro(std::string(kErroQuery) + "\n" + e.what());
   }
 }
 

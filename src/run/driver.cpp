@@ -9,6 +9,7 @@
 #include "run/controle_migracao.h"
 #include "run/diario_execucao.h"
 #include "run/entradas.h"
+#include "run/erro_da_opcao.h"
 #include "run/interacao_registrada.h"
 #include "run/interacao_vigiada.h"
 #include "run/log_migracao.h"
@@ -44,13 +45,6 @@ constexpr const char* kDesmarcadas[] = {"cb_Fornecedor",
                                         "cb_AcertaSinonimo",
                                         "cb_DefineLoteOrdem",
                                         "cb_LoteUso"};
-
-std::string Legenda(const std::string& caixa) {
-  for (const auto& c : CaixasOpcao()) {
-    if (caixa == c.nome) return c.legenda;
-  }
-  return caixa;
-}
 
 // One run per target at a time: a session lock of the target database,
 // held from before the preparation to the end of the run.
@@ -102,6 +96,16 @@ class ExecucaoExclusiva {
   bool tomado_ = false;
 };
 
+// How a run that could not go on ends on the screen: a stop says so, a
+// failure is an error box.
+void MostrarFim(services::Interacao& ui, bool interrompida, const std::exception& ex) {
+  if (interrompida) {
+    ui.Mensagem(services::TextoInterrupcao());
+  } else {
+    ui.Erro(services::ComExplicacao(ex));
+  }
+}
+
 bool ErroRegistrado(const std::vector<std::string>& linhas, std::size_t desde) {
   return std::any_of(linhas.begin() + static_cast<std::ptrdiff_t>(std::min(desde, linhas.size())),
                      linhas.end(), [](const std::string& l) { return l == kErroRotina; });
@@ -120,7 +124,7 @@ std::vector<std::string> OpcoesIndisponiveis(const ParametrosExecucao& p,
                                              const std::vector<Etapa>& etapas) {
   std::vector<std::string> r;
   for (const auto& e : etapas) {
-    if (p.Marcado(e.caixa) && !e.Disponivel()) r.push_back(Legenda(e.caixa));
+    if (p.Marcado(e.caixa) && !e.Disponivel()) r.push_back(LegendaOpcao(e.caixa));
   }
   return r;
 }
@@ -156,7 +160,7 @@ void ExecutarRotinaProtegida(ContextoExecucao& ctx, const Etapa& e, const Rotina
       // next step: kept, or undone when the server refused it.
       ctx.destino.EndAll();
       ctx.log.RegistrarLog(e.funcionalidade, kErroRotina);
-      ctx.ui.Mensagem(ex.what());
+      ctx.ui.Erro(TextoErroDaOpcao(ex, ctx.opcao, "", ex.what()));
       return;
     }
     if (diario != nullptr) diario->RestaurarSequencias();
@@ -166,6 +170,7 @@ void ExecutarRotinaProtegida(ContextoExecucao& ctx, const Etapa& e, const Rotina
 
 void ExecutarRotinaEtapa(ContextoExecucao& ctx, const Etapa& e, const RotinaEtapa& rotina,
                          int etapa, int indice, DiarioExecucao* diario, bool continuada) {
+  ctx.opcao = LegendaOpcao(e.caixa);
   if (diario == nullptr) {
     ctx.unidade = {};
     ExecutarRotinaProtegida(ctx, e, rotina, nullptr);
@@ -177,6 +182,7 @@ void ExecutarRotinaEtapa(ContextoExecucao& ctx, const Etapa& e, const RotinaEtap
                         ctx.controle, ctx.parametros, ctx.abrir_log};
   rctx.resumo = ctx.resumo;
   rctx.unidade.fecho = diario->TextoConclusao(etapa, indice);
+  rctx.opcao = ctx.opcao;
   ExecutarRotinaProtegida(rctx, e, rotina, diario);
   if (rctx.unidade.abandonada) diario->RestaurarSequencias();
   if (!rctx.unidade.concluida) diario->MarcarConcluida(etapa, indice);
@@ -257,7 +263,7 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
     }
     ctx.log.FinalizarLog();
     ctx.ui.FecharProgresso();
-    ctx.ui.Mensagem(r.interrompida ? services::TextoInterrupcao() : ex.what());
+    MostrarFim(ctx.ui, r.interrompida, ex);
     return r;
   }
   if (diario != nullptr) diario->Encerrar();
@@ -300,7 +306,7 @@ ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa
     ctx.log.VerificarGravacao();
     services::VerificarGravacao(migrations::kArquivoVerificar);
   } catch (const std::exception& ex) {
-    ctx.ui.Mensagem(ex.what());
+    ctx.ui.Erro(services::ComExplicacao(ex));
     r.erro = true;
     return r;
   }
@@ -355,11 +361,11 @@ ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa
     r.interrompida = services::Interrompido();
     ctx.ui.FecharAviso();
     ctx.ui.FecharProgresso();
-    ctx.ui.Mensagem(r.interrompida ? services::TextoInterrupcao() : ex.what());
+    MostrarFim(ctx.ui, r.interrompida, ex);
     try {
       ctx.destino.EndAll();
     } catch (const std::exception& fim) {
-      ctx.ui.Mensagem(fim.what());
+      ctx.ui.Erro(services::ComExplicacao(fim));
     }
   }
   return r;

@@ -29,6 +29,7 @@ class InteracaoRegistrada final : public services::Interacao {
     return r;
   }
   void Mensagem(const std::string& texto) override { ui_.Mensagem(texto); }
+  void Erro(const std::string& texto) override { ui_.Erro(texto); }
   bool Pergunta(const std::string& titulo, const std::string& texto) override {
     return ui_.Pergunta(titulo, texto);
   }

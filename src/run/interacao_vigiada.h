@@ -11,6 +11,7 @@ class InteracaoVigiada final : public services::Interacao {
   explicit InteracaoVigiada(services::Interacao& ui) : ui_(ui) {}
 
   void Mensagem(const std::string& texto) override { ui_.Mensagem(texto); }
+  void Erro(const std::string& texto) override { ui_.Erro(texto); }
   bool Pergunta(const std::string& titulo, const std::string& texto) override {
     return ui_.Pergunta(titulo, texto);
   }

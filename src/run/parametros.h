@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace run {
@@ -24,6 +25,9 @@ struct CampoParametro {
 
 // The 29 option boxes followed by "chkValidaDependencia", in window order.
 const std::vector<CaixaOpcao>& CaixasOpcao();
+// The caption of an option box ("Venda" for "cb_venda"); the name itself
+// for any other.
+std::string LegendaOpcao(std::string_view caixa);
 // The parameter edits with their initial texts.
 const std::vector<CampoParametro>& CamposParametro();
 // The parameter boxes of the tabs ("cb_Quantidade", "chkControlados", ...).

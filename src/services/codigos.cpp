@@ -2,6 +2,7 @@
 
 #include "db/error.h"
 #include "db/query.h"
+#include "services/explicacao_erro.h"
 #include "services/interacao.h"
 
 namespace services {
@@ -13,7 +14,7 @@ std::int64_t ProximoCodigo(db::PgConnection& destino, Interacao& ui, const std::
     q.Open();
     return q.Eof() ? 0 : q.Field("REGISTROS").AsInteger();
   } catch (const std::exception& e) {
-    ui.Mensagem("ERRO RECUPERAR NUMERO DE REGISTROS DA TABELA " + tabela + "!\n" + e.what());
+    ui.Erro("ERRO RECUPERAR NUMERO DE REGISTROS DA TABELA " + tabela + "!\n" + ComExplicacao(e));
     return 0;
   }
 }
@@ -25,7 +26,7 @@ void ReiniciarSequencia(db::PgConnection& destino, Interacao& ui, const std::str
     destino.ExecuteDirect("ALTER SEQUENCE " + sequencia + " RESTART WITH " + valor);
   } catch (const std::exception& e) {
     destino.Rollback();
-    ui.Mensagem(std::string("ERRO AO ATUALIZAR SEQUENCE !\n") + e.what());
+    ui.Erro(std::string("ERRO AO ATUALIZAR SEQUENCE !\n") + ComExplicacao(e));
   }
 }
 

@@ -14,6 +14,8 @@ class Interacao {
 
   // A message box with an OK button.
   virtual void Mensagem(const std::string& texto) = 0;
+  // The same for a failure: the box carries the error icon.
+  virtual void Erro(const std::string& texto) = 0;
   // A Yes/No question box; true for Yes.
   virtual bool Pergunta(const std::string& titulo, const std::string& texto) = 0;
   // An input box; returns the text entered. May raise when no answer can be

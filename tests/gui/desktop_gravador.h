@@ -18,6 +18,11 @@ class DesktopGravador final : public app::ServicosDesktop {
     pais.push_back(pai);
     if (ao_mostrar) ao_mostrar(texto);
   }
+  // Errors are messages too, and also listed apart.
+  void Erro(QWidget* pai, const std::string& texto) override {
+    erros.push_back(texto);
+    Mensagem(pai, texto);
+  }
   bool Pergunta(QWidget*, const std::string& titulo, const std::string& texto) override {
     perguntas.push_back(titulo + "|" + texto);
     if (respostas.empty()) return false;
@@ -36,6 +41,7 @@ class DesktopGravador final : public app::ServicosDesktop {
   }
 
   std::vector<std::string> mensagens;
+  std::vector<std::string> erros;  // the messages shown with the error icon
   std::vector<QWidget*> pais;
   std::vector<std::string> perguntas;
   std::deque<bool> respostas;

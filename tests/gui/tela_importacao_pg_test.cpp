@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -117,6 +118,54 @@ TEST(TelaImportacaoConexoes, StartUsesTheDatabasesConfigIniNamesAndReconnects) {
       "and application_name = 'projetoimp' and pid <> pg_backend_pid()");
   w.btnIniciarClick();
   EXPECT_EQ(execucoes(segundo), "2") << (desktop.mensagens.empty() ? "" : desktop.mensagens.back());
+}
+
+// The header says whether each connection is open and, when one is not,
+// why: as the window is first shown, and again at each start, which opens
+// anew what Config.Ini now names.
+TEST(TelaImportacaoConexoes, HeaderShowsEachConnectionAndWhyOneIsMissing) {
+  if (std::getenv("PROJETOIMP_TARGET_TEMPLATE") == nullptr) {
+    GTEST_SKIP() << "needs the test servers; run through scripts/test";
+  }
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  testenv::GravarConfigIni(dir.path() / "Config.Ini", alvo.name(), "1");  // no server there
+  guitest::DesktopGravador desktop;
+  app::TelaImportacao w(dir.path() / "Config.Ini", desktop, dir.path() / "InfoMigracao.log");
+  auto* origem = w.findChild<QLabel*>("lblConexaoOrigem");
+  auto* destino = w.findChild<QLabel*>("lblConexaoDestino");
+  ASSERT_NE(origem, nullptr);
+  ASSERT_NE(destino, nullptr);
+  w.show();
+  EXPECT_EQ(origem->text().toStdString(), "conectada");
+  EXPECT_EQ(origem->toolTip(), "");
+  EXPECT_EQ(destino->text().toStdString().rfind("sem conexão: servidor não respondeu", 0), 0U)
+      << destino->text().toStdString();
+  const std::string dica = destino->toolTip().toStdString();
+  EXPECT_NE(dica.find("O servidor não respondeu (desligado, ou Host e Porta errados)."),
+            std::string::npos)
+      << dica;
+  EXPECT_NE(dica.find("Connection refused"), std::string::npos) << dica;
+  // The connection box told the same, as an error, before the client's text.
+  ASSERT_EQ(desktop.erros.size(), 1U);
+  EXPECT_EQ(desktop.erros[0].rfind(
+                std::string(services::kMsgConexaoFalhou) + "O servidor não respondeu", 0),
+            0U)
+      << desktop.erros[0];
+
+  // The start refuses, naming the missing connection, as an error.
+  w.btnIniciarClick();
+  ASSERT_EQ(desktop.erros.size(), 3U);  // the connection tried again, then the refusal
+  EXPECT_EQ(desktop.erros[2].rfind("Não há conexão com a base de destino.", 0), 0U);
+  EXPECT_EQ(destino->text().toStdString().rfind("sem conexão:", 0), 0U);
+
+  testenv::GravarConfigIni(dir.path() / "Config.Ini", alvo.name());
+  w.btnIniciarClick();
+  EXPECT_TRUE(w.destino().connected());
+  EXPECT_EQ(destino->text().toStdString(), "conectada");
+  EXPECT_EQ(destino->toolTip(), "");
+  EXPECT_EQ(desktop.erros.size(), 3U);
+  EXPECT_EQ(desktop.mensagens.back(), "Selecione ao menos uma opção para migrar os dados");
 }
 
 }  // namespace

@@ -117,6 +117,14 @@ TEST_F(FormaTest, AReferencedFormBlocksTheDeleteAndNothingIsMigrated) {
   migrations::MigrarFormaFarmaceutica(amb_.ctx());
   ASSERT_EQ(amb_.ui().mensagens.size(), 1u);
   EXPECT_EQ(amb_.ui().mensagens[0].rfind("ERRO AO MIGRAR FORMA FARMACEUTICA: ", 0), 0u);
+  // An error box that says why, and what to do, before the database's text.
+  ASSERT_EQ(amb_.ui().erros, amb_.ui().mensagens);
+  const std::string& msg = amb_.ui().erros[0];
+  const std::size_t explicacao = msg.find("(chave estrangeira). Esta opção já foi migrada");
+  const std::size_t original = msg.find("violates foreign key constraint");
+  ASSERT_NE(explicacao, std::string::npos) << msg;
+  ASSERT_NE(original, std::string::npos) << msg;
+  EXPECT_GT(original, explicacao) << msg;
   EXPECT_EQ(amb_.LinhasLog(), (std::vector<std::string>{"Funcionalidade: Migrar Forma Farmaceutica",
                                                         "Erro ao executar", ""}));
   EXPECT_EQ(

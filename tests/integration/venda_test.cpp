@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "migrations/venda.h"
+#include "run/driver.h"
 #include "support/fontes.h"
 #include "support/test_env.h"
 
@@ -662,6 +663,24 @@ const std::string kDestinoRecusa =
     "VALUES (50, 1, 12, 99);"
     "INSERT INTO itemformulavenda (numerovenda, numeroformula, sequenciaitemformulavenda, "
     "quantidade) VALUES (50, 1, 1, 1.5);";
+
+// Sales ticked on a target whose customers were never migrated: the error
+// box names the option to run first, then gives the database's own text.
+TEST(VendaErro, ACustomerColumnNotYetAddedNamesTheOptionToRunFirst) {
+  testenv::AmbienteRotina amb(kUmaVenda);
+  amb.target().Exec("ALTER TABLE formafarmaceutica ADD id_forma_farmaceutica varchar(2);");
+  DefinirPeriodo(amb, "01/03/2024", "31/03/2024");
+  amb.ctx().parametros.Marcar("cb_venda", true);
+  run::ExecutarMigracao(amb.ctx());
+  ASSERT_EQ(amb.ui().erros.size(), 1u);
+  const std::string& msg = amb.ui().erros[0];
+  const std::string explicado =
+      "Erro ao importar venda!\nFalta na base de destino a coluna CODIGOCLIENTEFC, que a opção "
+      "Cliente/Paciente cria ao ser migrada. Migre Cliente/Paciente antes de Venda.\n";
+  EXPECT_EQ(msg.rfind(explicado, 0), 0u) << msg;
+  EXPECT_NE(msg.find("column \"codigoclientefc\"", explicado.size()), std::string::npos) << msg;
+  EXPECT_EQ(amb.ui().mensagens.back(), "Processo concluído");
+}
 
 // A formula the target refuses (its form is unknown and the target has no
 // form 2), or an ingredient row the source cannot read (a product code no

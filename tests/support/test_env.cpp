@@ -138,13 +138,14 @@ std::filesystem::path SampleSource() {
   return RequireEnv("PROJETOIMP_SOURCE_FDB");
 }
 
-void GravarConfigIni(const std::filesystem::path& arquivo, const std::string& banco) {
+void GravarConfigIni(const std::filesystem::path& arquivo, const std::string& banco,
+                     const std::string& porta) {
   services::IniFile ini;
   ini.Set("Origem", "Host", "embedded");
   ini.Set("Origem", "Banco", SampleSource().string());
   ini.Set("Destino", "Host", RequireEnv("PGHOST"));
   ini.Set("Destino", "Banco", banco);
-  ini.Set("Destino", "Porta", RequireEnv("PGPORT"));
+  ini.Set("Destino", "Porta", porta.empty() ? RequireEnv("PGPORT") : porta);
   ini.Set("Destino", "Usuario", RequireEnv("PGUSER"));
   ini.Set("Destino", "Senha", RequireEnv("PGPASSWORD"));
   ini.Save(arquivo);

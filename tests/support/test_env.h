@@ -58,8 +58,10 @@ db::FbSettings Embedded(const std::filesystem::path& file);
 std::filesystem::path SampleSource();
 
 // Writes `arquivo` (a Config.Ini) naming the sample source, opened with
-// the embedded engine, and the target database `banco` on the test server.
-void GravarConfigIni(const std::filesystem::path& arquivo, const std::string& banco);
+// the embedded engine, and the target database `banco` on the test server
+// (at `porta` when one is given).
+void GravarConfigIni(const std::filesystem::path& arquivo, const std::string& banco,
+                     const std::string& porta = "");
 
 // Records everything the run asks of the screen instead of showing it.
 // Questions take the answers queued in `respostas` (No when none is left);
@@ -67,6 +69,11 @@ void GravarConfigIni(const std::filesystem::path& arquivo, const std::string& ba
 class RecordingInteracao final : public services::Interacao {
  public:
   void Mensagem(const std::string& texto) override { mensagens.push_back(texto); }
+  // Errors are messages too, and also listed apart.
+  void Erro(const std::string& texto) override {
+    mensagens.push_back(texto);
+    erros.push_back(texto);
+  }
   bool Pergunta(const std::string& titulo, const std::string& texto) override;
   std::string Entrada(const std::string& titulo, const std::string& prompt,
                       const std::string& padrao) override;
@@ -89,6 +96,7 @@ class RecordingInteracao final : public services::Interacao {
   void ProcessarEventos() override {}
 
   std::vector<std::string> mensagens;
+  std::vector<std::string> erros;      // the messages shown as errors
   std::vector<std::string> perguntas;  // "titulo|texto"
   std::vector<bool> respostas;
   std::vector<std::string> entradas;

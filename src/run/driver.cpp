@@ -11,6 +11,7 @@
 #include "run/interacao_registrada.h"
 #include "run/interacao_vigiada.h"
 #include "run/log_migracao.h"
+#include "run/verificacao.h"
 #include "services/arquivo_atomico.h"
 #include "services/conexao_perdida.h"
 #include "services/interrupcao.h"
@@ -42,13 +43,6 @@ constexpr const char* kDesmarcadas[] = {"cb_Fornecedor",
                                         "cb_AcertaSinonimo",
                                         "cb_DefineLoteOrdem",
                                         "cb_LoteUso"};
-
-std::string Legenda(const std::string& caixa) {
-  for (const auto& c : CaixasOpcao()) {
-    if (caixa == c.nome) return c.legenda;
-  }
-  return caixa;
-}
 
 // One run per target at a time: a session lock of the target database,
 // held from before the preparation to the end of the run.
@@ -100,6 +94,17 @@ class ExecucaoExclusiva {
   bool tomado_ = false;
 };
 
+// The check before anything is written: false, with the run refused, when
+// a database lacks what the options need.
+bool BasesAtendem(ContextoExecucao& ctx, const ParametrosExecucao& parametros,
+                  const std::vector<Etapa>& etapas, ResultadoExecucao& r) {
+  const auto faltas = VerificarBases(ctx.origem, ctx.destino, parametros, etapas);
+  if (faltas.empty()) return true;
+  ctx.ui.Mensagem(TextoRecusa(faltas));
+  r.erro = r.faltam_objetos = true;
+  return false;
+}
+
 bool ErroRegistrado(const std::vector<std::string>& linhas, std::size_t desde) {
   return std::any_of(linhas.begin() + static_cast<std::ptrdiff_t>(std::min(desde, linhas.size())),
                      linhas.end(), [](const std::string& l) { return l == kErroRotina; });
@@ -118,7 +123,7 @@ std::vector<std::string> OpcoesIndisponiveis(const ParametrosExecucao& p,
                                              const std::vector<Etapa>& etapas) {
   std::vector<std::string> r;
   for (const auto& e : etapas) {
-    if (p.Marcado(e.caixa) && !e.Disponivel()) r.push_back(Legenda(e.caixa));
+    if (p.Marcado(e.caixa) && !e.Disponivel()) r.push_back(LegendaCaixa(e.caixa));
   }
   return r;
 }
@@ -275,6 +280,7 @@ ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa
       r.erro = r.outra_execucao = true;
       return r;
     }
+    if (modo != ModoInicio::kContinuar && !BasesAtendem(ctx, ctx.parametros, etapas, r)) return r;
     DiarioExecucao diario(ctx.destino);
     diario.Preparar();
     std::optional<ExecucaoRegistrada> retomada = diario.BuscarInterrompida(etapas);
@@ -298,6 +304,7 @@ ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa
     // A continued run runs with what its start was given, not what the
     // window shows now.
     ParametrosExecucao parametros = retomada ? retomada->parametros : ctx.parametros;
+    if (retomada && !BasesAtendem(ctx, parametros, etapas, r)) return r;
     InteracaoVigiada vigiada(ctx.ui);
     ContextoExecucao vigiado{ctx.origem,   ctx.destino, vigiada,      ctx.log,
                              ctx.controle, parametros,  ctx.abrir_log};

@@ -37,6 +37,7 @@ struct ResultadoExecucao {
   bool outra_execucao = false;    // refused: another run holds the target
   bool interrompida = false;      // stopped by a signal
   bool nada_a_continuar = false;  // asked to continue, and no run was interrupted
+  bool faltam_objetos = false;    // refused: a database lacks what a ticked option needs
 };
 
 // True when at least one of the 29 option boxes is ticked (hidden ones
@@ -62,7 +63,8 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx,
                                    const ExecucaoRegistrada* retomada = nullptr);
 
 // What the start button does: refuses options not available yet before
-// anything runs, takes the target for this run alone (a second program
+// anything runs, refuses a run whose options need what the source or the
+// target lacks (VerificarBases) before anything is written, takes the target for this run alone (a second program
 // running against the same target is refused before it writes anything),
 // prepares the target, runs, and at the end commits every transaction level
 // still open, so what the run logged as written is durable whatever happens

@@ -43,6 +43,13 @@ const std::vector<CaixaOpcao>& CaixasOpcao() {
   return caixas;
 }
 
+std::string LegendaCaixa(const std::string& caixa) {
+  for (const auto& c : CaixasOpcao()) {
+    if (caixa == c.nome) return c.legenda;
+  }
+  return caixa;
+}
+
 const std::vector<CampoParametro>& CamposParametro() {
   static const std::vector<CampoParametro> campos = {
       {"edt_MP1", ""},

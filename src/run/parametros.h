@@ -24,6 +24,9 @@ struct CampoParametro {
 
 // The 29 option boxes followed by "chkValidaDependencia", in window order.
 const std::vector<CaixaOpcao>& CaixasOpcao();
+// The caption of an option box ("cb_venda" -> "Venda"); the name itself
+// when it is not one.
+std::string LegendaCaixa(const std::string& caixa);
 // The parameter edits with their initial texts.
 const std::vector<CampoParametro>& CamposParametro();
 // The parameter boxes of the tabs ("cb_Quantidade", "chkControlados", ...).

@@ -10,6 +10,7 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "run/controle_migracao.h"
+#include "services/interrupcao.h"
 #include "services/texto_ascii.h"
 
 namespace run {
@@ -221,6 +222,55 @@ std::vector<const Etapa*> QuemAdiciona(const std::vector<Etapa>& etapas, const C
   return r;
 }
 
+// While the check prepares, a table another session holds locked is waited
+// for only briefly: its statements are left unchecked (the run itself waits
+// for the lock as it always does). The session shows itself as the check
+// meanwhile, so a look at the server's activity tells the check's waits from
+// the run's. Both settings are given back afterwards.
+constexpr const char* kEsperaDaVerificacao = "50ms";
+constexpr const char* kNomeDaVerificacao = "projetoimp-verificacao";
+constexpr const char* kSessaoAtual =
+    "select current_setting('lock_timeout') as espera,\n"
+    "       current_setting('application_name') as nome";
+constexpr const char* kDefinirSessao =
+    "select set_config('lock_timeout', :espera, false),\n"
+    "       set_config('application_name', :nome, false)";
+
+class SessaoDaVerificacao {
+ public:
+  explicit SessaoDaVerificacao(db::PgConnection& destino) : destino_(destino) {
+    db::Query atual(destino_, kSessaoAtual);
+    atual.Open();
+    espera_ = atual.Field("espera").AsString();
+    nome_ = atual.Field("nome").AsString();
+    Definir(kEsperaDaVerificacao, kNomeDaVerificacao);
+  }
+  ~SessaoDaVerificacao() {
+    try {
+      Definir(espera_, nome_);
+    } catch (const std::exception&) {
+      // A session that no longer answers keeps nothing to give back.
+    }
+  }
+  SessaoDaVerificacao(const SessaoDaVerificacao&) = delete;
+  SessaoDaVerificacao& operator=(const SessaoDaVerificacao&) = delete;
+
+ private:
+  void Definir(const std::string& espera, const std::string& nome) {
+    db::Query q(destino_, kDefinirSessao);
+    q.SetParam("espera", espera);
+    q.SetParam("nome", nome);
+    q.Open();
+  }
+  db::PgConnection& destino_;
+  std::string espera_;
+  std::string nome_;
+};
+
+bool EsperaDeBloqueio(const db::Error& e) {
+  return e.sqlstate() == "55P03" || e.sqlstate() == "40P01";
+}
+
 class Verificador {
  public:
   Verificador(db::FbConnection& origem, db::PgConnection& destino,
@@ -232,16 +282,23 @@ class Verificador {
         importados_(CodigosImportados(destino)) {}
 
   std::vector<Falta> Executar() {
+    const SessaoDaVerificacao sessao(destino_);
     for (const auto& e : etapas_) {
       if (!parametros_.Marcado(e.caixa)) continue;
       for (const auto& rotina : e.rotinas) {
         if (rotina.sentencas == nullptr) continue;
         const SentencasRotina s = rotina.sentencas();
+        // A signal stops the check as it stops a run (a statement it
+        // cancelled is no missing object).
         for (const auto& sql : s.origem) {
-          if (auto texto = Origem(sql)) Anotar(e, *texto);
+          auto texto = Origem(sql);
+          services::VerificarInterrupcao();
+          if (texto) Anotar(e, *texto);
         }
         for (const auto& sql : s.destino) {
-          if (auto texto = Destino(sql)) Anotar(e, *texto);
+          auto texto = Destino(sql);
+          services::VerificarInterrupcao();
+          if (texto) Anotar(e, *texto);
         }
       }
     }
@@ -276,7 +333,7 @@ class Verificador {
       try {
         destino_.PrepareOnly(sql);
       } catch (const db::Error& e) {
-        f = LerFaltaDestino(e, sql);
+        if (!EsperaDeBloqueio(e)) f = LerFaltaDestino(e, sql);
       }
       destino_feitas_.emplace(sql, f);
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "db/query.h"
+
 #include "run/controle_migracao.h"
 #include "run/driver.h"
 #include "run/log_migracao.h"
@@ -133,6 +135,26 @@ TEST_F(VerificacaoTest, ARefusalInsideAnOpenTransactionLeavesItUsable) {
   EXPECT_FALSE(destino_.ServerTransactionFailed());
   EXPECT_EQ(destino_.depth(), nivel);
   destino_.ExecuteDirect("select 1");  // the transaction still answers
+}
+
+// A table another session holds locked cannot be checked now; it is not
+// missing, the check does not wait the whole lock wait for it, and the
+// session's own lock wait is left as it was.
+TEST_F(VerificacaoTest, ATableAnotherSessionHoldsIsNotTakenForMissing) {
+  const auto sessao = [this] {
+    db::Query q(destino_,
+                "select current_setting('lock_timeout') || ' ' || "
+                "current_setting('application_name') as sessao");
+    q.Open();
+    return q.Field("sessao").AsString();
+  };
+  destino_.ExecuteDirect("SET lock_timeout = '30s'; SET application_name = 'projetoimp'");
+  db::PgConnection outra;
+  outra.Connect(db_.settings());
+  outra.ExecuteDirect("begin; lock table data.fornecedor in access exclusive mode");
+  EXPECT_EQ(run::LinhasFaltas(Verificar({"cb_Fornecedor"})), std::vector<std::string>{});
+  EXPECT_EQ(sessao(), "30s projetoimp");
+  outra.ExecuteDirect("rollback");
 }
 
 // The start button refuses such a run before the journal, the control

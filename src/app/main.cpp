@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     std::cout << cli::kAjuda;
     return 0;
   }
-  if (a.executar) return cli::ExecutarSemJanela(a, std::cerr, isatty(STDERR_FILENO) != 0);
+  if (a.executar) return cli::ExecutarSemJanela(a, std::cerr, isatty(STDERR_FILENO) != 0, std::cout);
 #ifdef PROJETOIMP_JANELAS
   return AbrirJanelas(argc, argv, a);
 #else

@@ -47,6 +47,8 @@ Argumentos LerArgumentos(const std::vector<std::string>& args) {
       if (a.opcoes.empty()) throw std::invalid_argument("--run sem nenhuma opção");
     } else if (arg == "--continuar") {
       a.executar = a.continuar = true;
+    } else if (arg == "--verificar") {
+      a.verificar = true;
     } else if (arg == "--config") {
       a.config = valor(i);
     } else if (arg == "--set") {
@@ -72,6 +74,9 @@ Argumentos LerArgumentos(const std::vector<std::string>& args) {
   if (a.continuar && (!a.opcoes.empty() || !a.definicoes.empty())) {
     throw std::invalid_argument(
         "--continuar usa as opções e os parâmetros registrados; não aceita --run nem --set");
+  }
+  if (a.verificar && (a.continuar || a.opcoes.empty())) {
+    throw std::invalid_argument("--verificar precisa de --run NOMES");
   }
   return a;
 }

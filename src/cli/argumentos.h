@@ -9,6 +9,7 @@ namespace cli {
 
 inline constexpr const char* kAjuda =
     R"(Uso: projetoimp --run NOMES [--config CAMINHO] [--set NOME=TEXTO]... [--answer yes|no] [--input TEXTO]...
+     projetoimp --run NOMES --verificar [--config CAMINHO] [--set NOME=TEXTO]...
      projetoimp --continuar [--config CAMINHO] [--answer yes|no] [--input TEXTO]...
      projetoimp [--config CAMINHO]        (abre a janela principal)
 
@@ -25,8 +26,13 @@ inline constexpr const char* kAjuda =
   --continuar         continua a última execução interrompida nesta base de destino (morta,
                       conexão perdida, sinal): executa só as etapas que não terminaram, com as
                       opções, parâmetros e respostas registrados no início dela
+  --verificar         só verifica: prepara, sem executar, cada consulta da origem e cada
+                      comando do destino que as opções marcadas usam e lista, uma linha por
+                      objeto, o que falta em cada base, e depois o total; nada é gravado
   --help              esta ajuda
 
+Antes de gravar qualquer coisa, toda execução faz essa verificação e é recusada quando falta
+algo (código de saída 2, com as mesmas linhas).
 Depois: prepara a base de destino e executa a migração, como o botão de início.
 Uma execução interrompida que --run encontra não será mais continuada (avisa-se).
 Mensagens e progresso vão para a saída de erro.
@@ -35,7 +41,7 @@ ignorado ao iniciar, como SIGHUP sob nohup, continua ignorado).
 Código de saída: 0 sem erro; 1 quando uma etapa registrou "Erro ao executar", a execução
 terminou em erro ou foi interrompida; 2 uso incorreto, configuração inválida, base de
 destino sem o esquema data, suas funções ou permissão de acesso a ele ou, com --continuar,
-nenhuma execução interrompida; 3 conexão não aberta ou outra execução em andamento na
+nenhuma execução interrompida, ou faltam nas bases objetos que as opções usam; 3 conexão não aberta ou outra execução em andamento na
 mesma base de destino.
 )";
 
@@ -43,6 +49,7 @@ struct Argumentos {
   bool ajuda = false;
   bool executar = false;            // --run or --continuar given
   bool continuar = false;           // --continuar given
+  bool verificar = false;           // --verificar: the check only
   std::vector<std::string> opcoes;  // in the order given
   std::optional<std::string> config;
   std::vector<std::pair<std::string, std::string>> definicoes;  // --set

@@ -9,6 +9,7 @@
 #include "run/driver.h"
 #include "run/log_migracao.h"
 #include "run/opcoes.h"
+#include "run/verificacao.h"
 #include "services/conexoes.h"
 #include "services/explicacao_erro.h"
 #include "services/interrupcao.h"
@@ -29,7 +30,18 @@ bool LerCaixa(const std::string& texto, bool& valor) {
 
 // The run itself; `interrupcao_avisada` tells whether the run reported a
 // signal that stopped it.
-int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisada) {
+// --verificar: the report, one line per missing object, then the count.
+int Verificar(db::FbConnection& origem, db::PgConnection& destino,
+              const run::ParametrosExecucao& parametros, std::ostream& relatorio) {
+  const auto faltas = run::VerificarBases(origem, destino, parametros);
+  for (const auto& linha : run::LinhasFaltas(faltas)) relatorio << linha << "\n";
+  relatorio << "Objetos ausentes: " << faltas.size() << "\n";
+  relatorio.flush();
+  return faltas.empty() ? kSaidaOk : kSaidaUso;
+}
+
+int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisada,
+             std::ostream& relatorio) {
   const std::filesystem::path caminho =
       a.config ? std::filesystem::path(*a.config) : services::CaminhoConfigPadrao();
   services::Configuracao cfg;
@@ -52,8 +64,6 @@ int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisad
       ui.Erro(*problema);
       return kSaidaUso;
     }
-    run::LogMigracao log;
-    log.CriarLog();
     run::ParametrosExecucao parametros;
     for (const auto& opcao : a.opcoes) {
       try {
@@ -74,6 +84,9 @@ int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisad
       }
       parametros.Marcar(nome, marcado);
     }
+    if (a.verificar) return Verificar(origem, destino, parametros, relatorio);
+    run::LogMigracao log;
+    log.CriarLog();
     run::ControleMigracao controle(destino, ui);
     run::ContextoExecucao ctx{origem, destino, ui, log, controle, parametros, {}};
     const run::ResultadoExecucao r =
@@ -82,7 +95,7 @@ int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisad
     interrupcao_avisada = r.interrompida;
     destino.Disconnect();
     if (r.outra_execucao) return kSaidaConexao;
-    if (r.nada_a_continuar || r.entrada_invalida) return kSaidaUso;
+    if (r.nada_a_continuar || r.entrada_invalida || r.faltam_objetos) return kSaidaUso;
     return r.erro ? kSaidaErro : kSaidaOk;
   } catch (const std::exception& e) {
     ui.Erro(services::ComExplicacao(e));
@@ -92,11 +105,12 @@ int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisad
 
 }  // namespace
 
-int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal) {
+int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal,
+                      std::ostream& relatorio) {
   ConsoleInteracao ui(saida, a.resposta,
                       std::deque<std::string>(a.entradas.begin(), a.entradas.end()), terminal);
   bool interrupcao_avisada = false;
-  const int status = Executar(a, ui, interrupcao_avisada);
+  const int status = Executar(a, ui, interrupcao_avisada, relatorio);
   // A signal ends the program the same way wherever it came: while
   // connecting, before the run or after its last check.
   if (!services::Interrompido()) return status;

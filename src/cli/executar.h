@@ -11,6 +11,9 @@ inline constexpr int kSaidaErro = 1;
 inline constexpr int kSaidaUso = 2;
 inline constexpr int kSaidaConexao = 3;
 
-int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal);
+// Messages and progress go to `saida`; the report of --verificar to
+// `relatorio`.
+int ExecutarSemJanela(const Argumentos& a, std::ostream& saida, bool terminal,
+                      std::ostream& relatorio);
 
 }  // namespace cli

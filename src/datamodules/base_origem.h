@@ -266,14 +266,17 @@ inline constexpr const char* qu_DadosItemFormulaPadrao =
     "  FROM T_FORMULA_MATERIA_PRIMA ifp\n"
     " ORDER BY ifp.NR_FORMULA";
 
-// Official preparations and combined products as standard formulas
+// Official preparations and combined products as standard formulas. The
+// form of an official preparation is named without its table: it resolves
+// to whichever of the two tables holds it (the product in some layouts, the
+// composition in others).
 inline constexpr const char* qu_DadosFormulaPadraoOficinais =
     "SELECT DISTINCT CAST(p.TP_UNIDADE AS VARCHAR(10)) AS UNIVOL,\n"
     "       CAST(fp.CD_PRODUTO AS INTEGER) AS CDFRM,\n"
     "       CAST(SUBSTRING(p.DS_PRODUTO FROM 1 FOR 50) AS VARCHAR(50)) AS DESCRFRM,\n"
     "       CAST(100.0 AS DOUBLE PRECISION) AS VOLUME,\n"
     "       CAST(fp.CD_PRODUTO AS INTEGER) AS CDSAC,\n"
-    "       CAST(p.ID_FORMA_FARMACEUTICA AS VARCHAR(2)) AS TPFORMAFARMA,\n"
+    "       CAST(ID_FORMA_FARMACEUTICA AS VARCHAR(2)) AS TPFORMAFARMA,\n"
     "       CAST('N' AS VARCHAR(1)) AS DESMEMBRAR,\n"
     "       p.QT_DIAS AS VALIDADE,\n"
     "       p.QT_ITEM AS QTDEEMBALAGEMFORMULAPADRAO,\n"

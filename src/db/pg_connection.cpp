@@ -680,6 +680,33 @@ std::unique_ptr<Statement> PgConnection::Prepare(std::string_view sql) {
   return std::make_unique<PgStatement>(*this, Lookup(std::string(sql)));
 }
 
+void PgConnection::PrepareOnly(std::string_view sql) {
+  if (conn_ == nullptr) throw Error("the target database is not connected", {}, std::string(sql));
+  ParsedSql parsed = ParseNamedParams(sql, ParamStyle::kDollar);
+  const std::string text = Utf8ToCp1252(parsed.text);
+  const bool em_transacao = ServerInTransaction();
+  constexpr const char* kMarca = "SAVEPOINT projetoimp_verifica";
+  constexpr const char* kDesfaz = "ROLLBACK TO SAVEPOINT projetoimp_verifica";
+  constexpr const char* kLibera = "RELEASE SAVEPOINT projetoimp_verifica";
+  if (em_transacao) PQclear(ExecOnServer(kMarca, kMarca));
+  ++round_trips_;
+  PGresult* res =
+      PQprepare(conn_, "", text.c_str(), static_cast<int>(parsed.params.size()), nullptr);
+  if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+    if (em_transacao) {
+      try {
+        PQclear(ExecOnServer(kDesfaz, kDesfaz));
+        PQclear(ExecOnServer(kLibera, kLibera));
+      } catch (const Error&) {
+        // The refusal below says what matters; a broken session says it again.
+      }
+    }
+    Fail(res, std::string(sql));
+  }
+  PQclear(res);
+  if (em_transacao) PQclear(ExecOnServer(kLibera, kLibera));
+}
+
 PgConnection::Prepared& PgConnection::PreparedOf(Statement& statement) {
   const auto* pg = dynamic_cast<const PgStatement*>(&statement);
   if (pg == nullptr || &pg->connection() != this) {

@@ -57,6 +57,13 @@ class PgConnection final : public Connection {
   std::unique_ptr<PgConnection> ConnectAgain() const;
 
   std::unique_ptr<Statement> Prepare(std::string_view sql) override;
+  // Has the server parse and plan `sql` (a single statement with `:NAME`
+  // parameters) as its first run would, without running it: raises the
+  // server's refusal (a missing table or column) as Error. Nothing is kept:
+  // the plan goes to the unnamed statement, which every later text
+  // replaces, and a refusal inside an open server transaction is undone to
+  // a savepoint, so the transaction goes on as before.
+  void PrepareOnly(std::string_view sql);
   // Runs a text without parameters (it may hold several statements).
   void ExecuteDirect(const std::string& sql);
 

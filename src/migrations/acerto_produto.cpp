@@ -110,6 +110,16 @@ bool Vazio(const db::Value& v) {
 
 }  // namespace
 
+namespace {
+
+run::SentencasRotina SentencasAcerto(std::vector<std::string> destino) {
+  run::SentencasRotina s{{datamodules::base_origem::qu_DadosProduto}, std::move(destino), {}};
+  for (auto& t : SentencasPrimeiroProduto()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+}  // namespace
+
 void AcertarDescricaoRotulo(run::ContextoExecucao& ctx) {
   ExecutarAcerto(
       ctx,
@@ -192,5 +202,18 @@ void AcertarCustoVendaProduto(run::ContextoExecucao& ctx) {
         };
       });
 }
+
+run::SentencasRotina SentencasAcertarDescricaoRotulo() {
+  return SentencasAcerto({pg::qu_ManutencaoProduto, pg::us_Produto_DescricaoRotulo});
+}
+
+run::SentencasRotina SentencasAcertarDescricaoProduto() {
+  return SentencasAcerto({pg::us_Produto_Descricao});
+}
+
+run::SentencasRotina SentencasAcertarCustoVendaProduto() {
+  return SentencasAcerto({pg::us_Produto_CustoVenda, pg::us_Produto_Referencia});
+}
+
 
 }  // namespace migrations

@@ -14,4 +14,9 @@ void AcertarDescricaoProduto(run::ContextoExecucao& ctx);
 // all), per gram or millilitre for products kept in kilograms or litres.
 void AcertarCustoVendaProduto(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasAcertarDescricaoRotulo();
+run::SentencasRotina SentencasAcertarDescricaoProduto();
+run::SentencasRotina SentencasAcertarCustoVendaProduto();
+
 }  // namespace migrations

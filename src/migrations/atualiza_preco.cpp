@@ -85,4 +85,11 @@ void AtualizarPrecos(run::ContextoExecucao& ctx) {
   });
 }
 
+run::SentencasRotina SentencasAtualizarPrecos() {
+  run::SentencasRotina s{{origem::kPrecosProdutos}, {pg::us_Produto_AtualizaPreco}, {}};
+  for (auto& t : SentencasPrimeiroProduto()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+
 }  // namespace migrations

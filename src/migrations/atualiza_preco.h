@@ -26,4 +26,7 @@ struct PrecosAtualizados {
 PrecosAtualizados RegraAtualizacaoPrecos(const db::Value& prcomn, double prcom, double prven,
                                          std::string_view moeda, double dolar, double paralelo);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasAtualizarPrecos();
+
 }  // namespace migrations

@@ -196,4 +196,15 @@ void MigrarCliente(run::ContextoExecucao& ctx) {
   });
 }
 
+run::SentencasRotina SentencasMigrarCliente() {
+  run::SentencasRotina s{{datamodules::base_origem::qu_dadoscliente},
+                         {pg::kAtributoCodigoClienteFc, pg::us_ClienteInsercao,
+                          pg::kCodigosClienteFc, pg::kProximoCliente},
+                         {{"CLIENTE", "CODIGOCLIENTEFC"}}};
+  for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
+  for (auto& t : SentencasSiglasEstado()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+
 }  // namespace migrations

@@ -19,4 +19,7 @@ namespace migrations {
 // is, so the routine can run again.
 void MigrarCliente(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarCliente();
+
 }  // namespace migrations

@@ -99,4 +99,9 @@ void MigrarCodigoBarras(run::ContextoExecucao& ctx) {
   });
 }
 
+run::SentencasRotina SentencasMigrarCodigoBarras() {
+  return {{origem::qu_DadosCodigoBarra}, {pg::kProdutosEmOrdem, pg::kInsereCodigoBarra}, {}};
+}
+
+
 }  // namespace migrations

@@ -9,4 +9,7 @@ namespace migrations {
 // Every run adds the rows again; the migration code is not marked.
 void MigrarCodigoBarras(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarCodigoBarras();
+
 }  // namespace migrations

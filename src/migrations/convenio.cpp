@@ -104,4 +104,13 @@ void MigrarConvenio(run::ContextoExecucao& ctx) {
   });
 }
 
+run::SentencasRotina SentencasMigrarConvenio() {
+  run::SentencasRotina s{{datamodules::base_origem::qu_DadosConvenio},
+                         {pg::qu_ManutencaoConvenio, pg::us_Convenio_Insert},
+                         {}};
+  for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+
 }  // namespace migrations

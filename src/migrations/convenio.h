@@ -9,4 +9,7 @@ namespace migrations {
 // created.
 void MigrarConvenio(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarConvenio();
+
 }  // namespace migrations

@@ -209,4 +209,15 @@ void MigrarEnderecoEntrega(run::ContextoExecucao& ctx) {
   });
 }
 
+run::SentencasRotina SentencasMigrarEnderecoEntrega() {
+  run::SentencasRotina s{
+      {datamodules::base_origem::qu_dadosclienteendereco},
+      {pg::us_ClienteEndereco_Insert, pg::kCodigosCliente, pg::kSiglaEstadoMaiuscula,
+       services::TextoProximoCodigo("CLIENTE_ENDERECO_ENTREGA", "NR_SEQUENCIA")},
+      {}};
+  for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+
 }  // namespace migrations

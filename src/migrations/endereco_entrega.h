@@ -17,4 +17,7 @@ void MigrarEnderecoEntrega(run::ContextoExecucao& ctx);
 std::string ValidarSiglaEstado(db::PgConnection& destino, const std::string& sigla,
                                const std::string& padrao);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarEnderecoEntrega();
+
 }  // namespace migrations

@@ -144,4 +144,21 @@ void MigrarIncompatibilidade(run::ContextoExecucao& ctx) {
       });
 }
 
+run::SentencasRotina SentencasAcertarEstoqueMinimo() {
+  run::SentencasRotina s{{origem::kProdutosParaAcerto, origem::kEstoquesMinimosFilial8},
+                         {pg::us_Produto_EstoqueMinimo},
+                         {}};
+  for (auto& t : SentencasPrimeiroProduto()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+run::SentencasRotina SentencasMigrarIncompatibilidade() {
+  run::SentencasRotina s{{origem::kProdutosParaAcerto, origem::kIncompatibilidades},
+                         {pg::us_ProdutoIncompatibilidade_Insert, pg::kParesIncompatibilidade},
+                         {}};
+  for (auto& t : SentencasPrimeiroProduto()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+
 }  // namespace migrations

@@ -11,4 +11,8 @@ void AcertarEstoqueMinimo(run::ContextoExecucao& ctx);
 // per pair not there yet.
 void MigrarIncompatibilidade(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasAcertarEstoqueMinimo();
+run::SentencasRotina SentencasMigrarIncompatibilidade();
+
 }  // namespace migrations

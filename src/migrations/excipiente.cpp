@@ -77,4 +77,13 @@ void MigrarExcipiente(run::ContextoExecucao& ctx) {
   });
 }
 
+run::SentencasRotina SentencasMigrarExcipiente() {
+  run::SentencasRotina s{{datamodules::base_origem::qu_DadosExcipiente},
+                         {pg::qu_ManutencaoProdutoExcipiente, pg::us_ProdutoExcipiente_Insert},
+                         {}};
+  for (auto& t : SentencasPrimeiroProduto()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+
 }  // namespace migrations

@@ -7,4 +7,7 @@ namespace migrations {
 // the target products that carry the two source product codes.
 void MigrarExcipiente(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarExcipiente();
+
 }  // namespace migrations

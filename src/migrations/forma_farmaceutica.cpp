@@ -58,4 +58,13 @@ void MigrarFormaFarmaceutica(run::ContextoExecucao& ctx) {
       });
 }
 
+run::SentencasRotina SentencasMigrarFormaFarmaceutica() {
+  run::SentencasRotina s{{datamodules::base_origem::qu_DadosFormaFarmaceutica},
+                         {pg::kAtributoIdForma, pg::kApagaFormas, pg::kInsereForma},
+                         {{"FORMAFARMACEUTICA", "ID_FORMA_FARMACEUTICA"}}};
+  for (const char* tipo : pg::kTiposForma) s.destino.emplace_back(tipo);
+  return s;
+}
+
+
 }  // namespace migrations

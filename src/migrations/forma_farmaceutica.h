@@ -7,4 +7,7 @@ namespace migrations {
 // keeping the source order number as code and its short identifier.
 void MigrarFormaFarmaceutica(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarFormaFarmaceutica();
+
 }  // namespace migrations

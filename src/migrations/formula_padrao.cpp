@@ -736,6 +736,25 @@ void Migrar(run::ContextoExecucao& ctx, const TipoFormula& t) {
   });
 }
 
+run::SentencasRotina Sentencas(const TipoFormula& t) {
+  run::SentencasRotina s{
+      {t.qu_cabecalhos, t.qu_materias, t.materias_de_todas, t.qu_itens},
+      {pg::kAtributoFormulaFc, pg::kSiglasUnidade, pg::kTipoDasFormas, pg::kCodigosMateriaPrima,
+       pg::kDescricoesFormula, pg::kFormulasPorCodigoOrigem, pg::kProdutosEmOrdem,
+       pg::kItensPorCodigoOrigem, pg::qu_FormulaPadrao, pg::us_FormulaPadrao_Insert,
+       pg::kFormaPorIdOrigem, pg::kProdutoQueFormulaRende, pg::qu_BuscaProdutoFinal,
+       pg::kProdutoCalculoSemiAcabado, pg::kColunaIdForma, pg::kFormasPorIdOrigem,
+       pg::kProdutosComDescricao, pg::qu_ItemFormulaPadrao, pg::us_ItemFormulaPadrao_Insert,
+       services::TextoProximoCodigo("FORMULAPADRAO", "CODIGOFORMULAPADRAO"),
+       services::TextoProximoCodigo("formulapadrao", "codigoformulapadrao")},
+      {{"FORMULAPADRAO", "CODIGOFORMULAPADRAOFC"}}};
+  for (const auto& v : kVerificacoes) {
+    s.destino.emplace_back(v.teste);
+    s.destino.emplace_back(v.lista);
+  }
+  return s;
+}
+
 }  // namespace
 
 void MigrarFormulaPadrao(run::ContextoExecucao& ctx) {
@@ -749,5 +768,18 @@ void MigrarFormulaPadraoOficinais(run::ContextoExecucao& ctx) {
 void MigrarFormulaPadraoConjugada(run::ContextoExecucao& ctx) {
   Migrar(ctx, kConjugada);
 }
+
+run::SentencasRotina SentencasMigrarFormulaPadrao() {
+  return Sentencas(kPadrao);
+}
+
+run::SentencasRotina SentencasMigrarFormulaPadraoOficinais() {
+  return Sentencas(kOficinais);
+}
+
+run::SentencasRotina SentencasMigrarFormulaPadraoConjugada() {
+  return Sentencas(kConjugada);
+}
+
 
 }  // namespace migrations

@@ -13,4 +13,9 @@ void MigrarFormulaPadrao(run::ContextoExecucao& ctx);
 void MigrarFormulaPadraoOficinais(run::ContextoExecucao& ctx);
 void MigrarFormulaPadraoConjugada(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarFormulaPadrao();
+run::SentencasRotina SentencasMigrarFormulaPadraoOficinais();
+run::SentencasRotina SentencasMigrarFormulaPadraoConjugada();
+
 }  // namespace migrations

@@ -515,4 +515,15 @@ void FormulasVenda::GravarItens(std::int64_t numero_venda, std::int64_t numero_f
   }
 }
 
+std::vector<std::string> SentencasFormulaVenda() {
+  return {pg::kSinonimoDoProduto,     pg::kFormaPorIdOrigem,     pg::kPosologiaPorDescricao,
+          pg::kInsereUnidade,         pg::kInsereMetodo,         pg::kInsereMedicoDaVenda,
+          pg::kInserePacienteSemCliente, pg::kInserePacienteDoCliente, pg::us_Posologia,
+          pg::kSiglasUnidade,         pg::kMetodosMaiusculos,    pg::kCodigosMedico,
+          pg::kCodigosPaciente,       pg::kClientesPorCodigoFc,  pg::kPosologias,
+          pg::qu_ProximaPosologia,    pg::kTiposGrupo,           pg::kSinonimosPorProduto,
+          pg::kPrecosReferencia,      pg::kColunaIdForma,        pg::kFormasComIdOrigem,
+          pg::us_FormulaVenda,        pg::us_ItemFormulaVenda,   pg::us_EmbalagemFormula};
+}
+
 }  // namespace migrations

@@ -212,4 +212,7 @@ class FormulasVenda {
   std::size_t posicao_etiqueta_ = 0;
 };
 
+// The statements the look-ups and the writing of sale formulas run.
+std::vector<std::string> SentencasFormulaVenda();
+
 }  // namespace migrations

@@ -180,4 +180,16 @@ void MigrarFornecedor(run::ContextoExecucao& ctx) {
   });
 }
 
+run::SentencasRotina SentencasMigrarFornecedor() {
+  run::SentencasRotina s{{datamodules::base_origem::qu_DadosFornecedor},
+                         {pg::qu_Fornecedor, pg::us_Fornecedor_Insert,
+                          services::TextoProximoCodigo("CIDADE", "CODIGOCIDADE"),
+                          services::TextoProximoCodigo("BAIRRO", "CODIGOBAIRRO"),
+                          services::TextoProximoCodigo("FORNECEDOR", "CODIGOFORNECEDOR")},
+                         {}};
+  for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+
 }  // namespace migrations

@@ -7,4 +7,7 @@ namespace migrations {
 // neighbourhoods and cities of the addresses are found or created.
 void MigrarFornecedor(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarFornecedor();
+
 }  // namespace migrations

@@ -103,4 +103,21 @@ void MigrarGrupoAcabado(run::ContextoExecucao& ctx) {
       });
 }
 
+run::SentencasRotina SentencasMigrarGrupo() {
+  run::SentencasRotina s{{origem::qu_DadosGrupo},
+                         {pg::kColunaSetorFc, pg::kGrupoPorSetor, pg::kInsereGrupo,
+                          services::TextoProximoCodigo("GRUPO", "CODIGOGRUPO")},
+                         {{"GRUPO", "SETORFC"}}};
+  for (const char* fixo : pg::kGruposFixos) s.destino.emplace_back(fixo);
+  return s;
+}
+
+run::SentencasRotina SentencasMigrarGrupoAcabado() {
+  return {{origem::qu_DadosGrupoAcabado},
+          {pg::kColunaSetorFc, pg::kInsereGrupoAcabado,
+           services::TextoProximoCodigo("GRUPO", "CODIGOGRUPO")},
+          {{"GRUPO", "SETORFC"}}};
+}
+
+
 }  // namespace migrations

@@ -9,4 +9,8 @@ void MigrarGrupo(run::ContextoExecucao& ctx);
 // Finished-product groups of the other source layout, with their own codes.
 void MigrarGrupoAcabado(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarGrupo();
+run::SentencasRotina SentencasMigrarGrupoAcabado();
+
 }  // namespace migrations

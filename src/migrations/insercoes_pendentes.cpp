@@ -172,4 +172,12 @@ std::optional<ProdutoDestino> PrimeiroProdutoDoCodigo::operator()(std::int64_t c
   return resposta;
 }
 
+std::vector<std::string> SentencasPrimeiroProduto() {
+  return {pg::kProdutosEmOrdem, pg::qu_BuscaProduto2};
+}
+
+std::vector<std::string> SentencasSiglasEstado() {
+  return {pg::kSiglasEstado};
+}
+
 }  // namespace migrations

@@ -158,4 +158,8 @@ class PrimeiroProdutoDoCodigo {
   std::unordered_map<std::int64_t, std::optional<ProdutoDestino>> respostas_;  // asked
 };
 
+// The statements PrimeiroProdutoDoCodigo and CarregarSiglasEstado run.
+std::vector<std::string> SentencasPrimeiroProduto();
+std::vector<std::string> SentencasSiglasEstado();
+
 }  // namespace migrations

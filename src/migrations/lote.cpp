@@ -318,6 +318,16 @@ void Migrar(run::ContextoExecucao& ctx, const TipoLote& t) {
                  [&](bool& /*iniciou*/) { migracao.Executar(); });
 }
 
+run::SentencasRotina Sentencas(const TipoLote& t) {
+  run::SentencasRotina s{{t.homeopatia ? origem::qu_DadosLoteHomeopatia : origem::qu_DadosLote},
+                         {pg::qu_Lote, pg::us_Lote_Insert, pg::qu_BuscaProduto,
+                          pg::kProdutosComTipoGrupo, pg::kCodigosFornecedor, pg::qu_BuscaCnpj,
+                          services::TextoProximoCodigo("LOTE", "LOTEINTERNO")},
+                         {}};
+  for (auto& texto : services::SentencasBuscas()) s.destino.push_back(std::move(texto));
+  return s;
+}
+
 }  // namespace
 
 void MigrarLote(run::ContextoExecucao& ctx) {
@@ -335,5 +345,22 @@ void MigrarLoteEmbalagem(run::ContextoExecucao& ctx) {
 void MigrarLoteHomeopatia(run::ContextoExecucao& ctx) {
   Migrar(ctx, kHomeopatia);
 }
+
+run::SentencasRotina SentencasMigrarLote() {
+  return Sentencas(kLote);
+}
+
+run::SentencasRotina SentencasMigrarLoteSemiAcabado() {
+  return Sentencas(kSemiAcabado);
+}
+
+run::SentencasRotina SentencasMigrarLoteEmbalagem() {
+  return Sentencas(kEmbalagem);
+}
+
+run::SentencasRotina SentencasMigrarLoteHomeopatia() {
+  return Sentencas(kHomeopatia);
+}
+
 
 }  // namespace migrations

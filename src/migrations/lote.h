@@ -16,4 +16,10 @@ void MigrarLoteSemiAcabado(run::ContextoExecucao& ctx);
 void MigrarLoteEmbalagem(run::ContextoExecucao& ctx);
 void MigrarLoteHomeopatia(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarLote();
+run::SentencasRotina SentencasMigrarLoteSemiAcabado();
+run::SentencasRotina SentencasMigrarLoteEmbalagem();
+run::SentencasRotina SentencasMigrarLoteHomeopatia();
+
 }  // namespace migrations

@@ -420,4 +420,18 @@ void DefinirLoteEmOrdem(run::ContextoExecucao& ctx) {
   });
 }
 
+run::SentencasRotina SentencasDefinirLoteEmUso() {
+  return {{}, {pg::qu_LoteInterno, pg::kLotesParaUso, pg::kGravarLoteEmUso, pg::kCombinacoesLote}, {}};
+}
+
+run::SentencasRotina SentencasDefinirLoteEmOrdem() {
+  return {{},
+          {pg::qu_DadosProdutoUnidadeEstoque, pg::qu_DadosUnidade, pg::qu_LoteEmUso,
+           pg::qu_ProcuraLote, pg::qu_AtualizaLote, pg::us_AtualizaLote_Modify,
+           pg::qu_ManutencaoItemOrdemProducao, pg::us_ManutencaoItemOrdemProducao_Modify,
+           pg::kValidadeOrdemProducao, pg::kOrdensProducao},
+          {}};
+}
+
+
 }  // namespace migrations

@@ -13,4 +13,8 @@ void DefinirLoteEmUso(run::ContextoExecucao& ctx);
 // of the batches chosen.
 void DefinirLoteEmOrdem(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasDefinirLoteEmUso();
+run::SentencasRotina SentencasDefinirLoteEmOrdem();
+
 }  // namespace migrations

@@ -217,4 +217,16 @@ void MigrarMedico(run::ContextoExecucao& ctx) {
   });
 }
 
+run::SentencasRotina SentencasMigrarMedico() {
+  run::SentencasRotina s{
+      {origem::qu_DadosEspecialidade, origem::qu_DadosMedico, origem::qu_DadosEspecialidadeMedico},
+      {pg::kCodigosEspecialidade, pg::us_EspecialidadeInsercao, pg::us_MedicoInsercao,
+       pg::us_EspecialidadeMedicoInsercao, pg::kCodigosMedico},
+      {}};
+  for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
+  for (auto& t : SentencasSiglasEstado()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+
 }  // namespace migrations

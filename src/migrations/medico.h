@@ -8,4 +8,7 @@ namespace migrations {
 // so the routine can run again; sales find physicians by the same code.
 void MigrarMedico(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarMedico();
+
 }  // namespace migrations

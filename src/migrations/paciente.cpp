@@ -164,4 +164,13 @@ std::int64_t GarantirPaciente(db::PgConnection& destino, std::int64_t id_pacient
   return id_paciente;
 }
 
+run::SentencasRotina SentencasMigrarPaciente() {
+  return {{datamodules::base_origem::qu_DadosPaciente},
+          {pg::us_PacienteInsercao, pg::kClientesPorCodigoFc, pg::kCodigosPaciente,
+           pg::kPacientePorId, pg::qu_BuscaClienteFC, pg::kInserePacienteSemCliente,
+           pg::kInserePacienteDoCliente},
+          {}};
+}
+
+
 }  // namespace migrations

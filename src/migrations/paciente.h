@@ -27,4 +27,7 @@ std::int64_t GarantirPaciente(db::PgConnection& destino, std::int64_t id_pacient
                               std::int64_t genero, const std::string& rg,
                               const std::string& cpf_cnpj);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarPaciente();
+
 }  // namespace migrations

@@ -374,4 +374,26 @@ void MigrarProdutoAcabado(run::ContextoExecucao& ctx) {
   Migrar(ctx, kProdutoAcabado);
 }
 
+namespace {
+
+run::SentencasRotina Sentencas(const TipoProduto& tipo) {
+  run::SentencasRotina s{{tipo.consulta},
+                         {pg::qu_Produto, pg::us_Produto_Insert, pg::qu_SqlProduto_Unidade,
+                          pg::qu_ConsultaProduto,
+                          services::TextoProximoCodigo("PRODUTO", "CODIGOPRODUTO")},
+                         {}};
+  for (auto& t : produto::SentencasBuscasProduto()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+}  // namespace
+
+run::SentencasRotina SentencasMigrarProduto() {
+  return Sentencas(kProduto);
+}
+
+run::SentencasRotina SentencasMigrarProdutoAcabado() {
+  return Sentencas(kProdutoAcabado);
+}
+
 }  // namespace migrations

@@ -16,4 +16,8 @@ void MigrarProduto(run::ContextoExecucao& ctx);
 // of type 2, by the same rules.
 void MigrarProdutoAcabado(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarProduto();
+run::SentencasRotina SentencasMigrarProdutoAcabado();
+
 }  // namespace migrations

@@ -176,4 +176,11 @@ std::optional<std::int64_t> BuscasProduto::FornecedorPorCnpj(const std::string& 
   return fornecedores_[chave] = codigo;
 }
 
+std::vector<std::string> SentencasBuscasProduto() {
+  return {pg::kGruposSetor,      pg::qu_BuscaListaControlado, pg::qu_BuscaUnd,
+          pg::qu_BuscaCnpj,      pg::kContaCas,              pg::kCodigoGrupoSetor,
+          pg::kContaGrupoSetor,  pg::kInsereGrupoSetor,      pg::kMenorGrupoAcabado,
+          pg::kInsereGrupoAcabadoPadrao, pg::kTodosDcb,      pg::kTodosNcm};
+}
+
 }  // namespace migrations::produto

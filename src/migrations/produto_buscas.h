@@ -83,4 +83,7 @@ class BuscasProduto {
   std::optional<std::int64_t> grupo_acabado_;
 };
 
+// The statements the look-ups above run.
+std::vector<std::string> SentencasBuscasProduto();
+
 }  // namespace migrations::produto

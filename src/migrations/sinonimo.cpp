@@ -117,4 +117,13 @@ void AcertarSinonimos(run::ContextoExecucao& ctx) {
   });
 }
 
+run::SentencasRotina SentencasAcertarSinonimos() {
+  run::SentencasRotina s{{origem::kTodosSinonimos, origem::qu_DadosProduto},
+                         {pg::qu_Sinonimo, pg::qu_Sinonimo_Insert},
+                         {}};
+  for (auto& t : SentencasPrimeiroProduto()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+
 }  // namespace migrations

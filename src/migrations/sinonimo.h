@@ -7,4 +7,7 @@ namespace migrations {
 // product that carries its code.
 void AcertarSinonimos(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasAcertarSinonimos();
+
 }  // namespace migrations

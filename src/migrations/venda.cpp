@@ -289,4 +289,20 @@ void MigrarVenda(run::ContextoExecucao& ctx) {
                  [&](bool& /*iniciou*/) { MigracaoVenda(ctx).Executar(); });
 }
 
+run::SentencasRotina SentencasMigrarVenda() {
+  run::SentencasRotina s{
+      {origem::qu_BuscaFiliais, origem::FC12000, origem::FC12100, origem::FC12110},
+      {pg::kProdutoExcluido, pg::kInsereProdutoExcluido, pg::kColunaNumeroVendaFc,
+       pg::kExisteVendedor, pg::kInsereVendedor, pg::qu_proximavenda, pg::kTaxaEntrega,
+       pg::kInsereTaxaEntrega, pg::us_Venda, pg::kVolumeFormasTipo5e6,
+       services::TextoProximoCodigo("VENDEDOR", "CODIGOVENDEDOR"),
+       services::TextoProximoCodigo("Posologia", "codigoposologia"),
+       services::TextoProximoCodigo("VENDA", "NUMEROVENDA")},
+      {{"VENDA", "CODIGOFILIALFC"}, {"VENDA", "NUMEROVENDAFC"}}};
+  for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
+  for (auto& t : SentencasFormulaVenda()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+
 }  // namespace migrations

@@ -10,4 +10,7 @@ namespace migrations {
 // is no duplicate test: a second run over a period writes its sales again.
 void MigrarVenda(run::ContextoExecucao& ctx);
 
+// What the routine runs, for the check before a run.
+run::SentencasRotina SentencasMigrarVenda();
+
 }  // namespace migrations

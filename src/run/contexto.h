@@ -3,6 +3,7 @@
 // log, the migration control and the parameters of the run.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "db/fb_connection.h"
 #include "db/pg_connection.h"
@@ -44,5 +45,23 @@ struct ContextoExecucao {
 };
 
 using Rotina = void (*)(ContextoExecucao&);
+
+// A target column a routine adds itself before it uses it.
+struct ColunaAdicionada {
+  std::string tabela;  // upper case, as the routine's statements name it
+  std::string coluna;
+};
+
+// What a routine will run, listed without running it: its source readings
+// and its target statements (queries, update objects, look-ups), each a
+// single statement in the form the run gives it. Statements that change
+// the target's structure are not listed; the columns they add are.
+struct SentencasRotina {
+  std::vector<std::string> origem;
+  std::vector<std::string> destino;
+  std::vector<ColunaAdicionada> adicionadas;
+};
+
+using ListaSentencas = SentencasRotina (*)();
 
 }  // namespace run

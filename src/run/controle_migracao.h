@@ -14,6 +14,12 @@
 
 namespace run {
 
+// Relations the preparation creates (the catalogue view before every run,
+// the control tables on the first): a statement may name them before they
+// exist.
+inline constexpr const char* kRelacoesDaPreparacao[] = {"DADOSBANCO", "CONTROLEMIGRACAO",
+                                                       "CONTROLEMIGRACAODEPENDENCIA"};
+
 class ControleMigracao {
  public:
   ControleMigracao(db::PgConnection& destino, services::Interacao& ui)

@@ -14,6 +14,7 @@
 #include "run/interacao_vigiada.h"
 #include "run/log_migracao.h"
 #include "run/resumo_execucao.h"
+#include "run/verificacao.h"
 #include "services/arquivo_atomico.h"
 #include "services/conexao_perdida.h"
 #include "services/interrupcao.h"
@@ -104,6 +105,17 @@ void MostrarFim(services::Interacao& ui, bool interrompida, const std::exception
   } else {
     ui.Erro(services::ComExplicacao(ex));
   }
+}
+
+// The check before anything is written: false, with the run refused, when
+// a database lacks what the options need.
+bool BasesAtendem(ContextoExecucao& ctx, const ParametrosExecucao& parametros,
+                  const std::vector<Etapa>& etapas, ResultadoExecucao& r) {
+  const auto faltas = VerificarBases(ctx.origem, ctx.destino, parametros, etapas);
+  if (faltas.empty()) return true;
+  ctx.ui.Erro(TextoRecusa(faltas));
+  r.erro = r.faltam_objetos = true;
+  return false;
 }
 
 bool ErroRegistrado(const std::vector<std::string>& linhas, std::size_t desde) {
@@ -317,6 +329,7 @@ ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa
       r.erro = r.outra_execucao = true;
       return r;
     }
+    if (modo != ModoInicio::kContinuar && !BasesAtendem(ctx, ctx.parametros, etapas, r)) return r;
     DiarioExecucao diario(ctx.destino);
     diario.Preparar();
     std::optional<ExecucaoRegistrada> retomada = diario.BuscarInterrompida(etapas);
@@ -340,6 +353,7 @@ ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa
     // A continued run runs with what its start was given, not what the
     // window shows now.
     ParametrosExecucao parametros = retomada ? retomada->parametros : ctx.parametros;
+    if (retomada && !BasesAtendem(ctx, parametros, etapas, r)) return r;
     InteracaoVigiada vigiada(ctx.ui);
     ContextoExecucao vigiado{ctx.origem,   ctx.destino, vigiada,      ctx.log,
                              ctx.controle, parametros,  ctx.abrir_log};

@@ -38,6 +38,7 @@ struct ResultadoExecucao {
   bool interrompida = false;      // stopped by a signal
   bool nada_a_continuar = false;  // asked to continue, and no run was interrupted
   bool entrada_invalida = false;  // refused: a field the run reads will not do
+  bool faltam_objetos = false;    // refused: a database lacks what a ticked option needs
 };
 
 // True when at least one of the 29 option boxes is ticked (hidden ones
@@ -65,13 +66,14 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx,
 
 // What the start button does: refuses options not available yet, and
 // fields that will not do (the period of "Venda"), before anything runs;
-// takes the target for this run alone (a second program running against the
-// same target is refused before it writes anything), prepares the target,
-// runs, and at the end commits every transaction level still open, so what
-// the run logged as written is durable whatever happens to the program
-// afterwards. A signal stops the run at its next check. Every run is
-// journalled on the target; a run that did not end is offered for
-// continuation as `modo` says.
+// refuses a run whose options need what the source or the target lacks
+// (VerificarBases) before anything is written; takes the target for this
+// run alone (a second program running against the same target is refused
+// before it writes anything), prepares the target, runs, and at the end
+// commits every transaction level still open, so what the run logged as
+// written is durable whatever happens to the program afterwards. A signal
+// stops the run at its next check. Every run is journalled on the target;
+// a run that did not end is offered for continuation as `modo` says.
 ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx,
                                   const std::vector<Etapa>& etapas = TabelaEtapas(),
                                   ModoInicio modo = ModoInicio::kPerguntar);

@@ -11,6 +11,9 @@ namespace run {
 struct RotinaEtapa {
   const char* nome;
   Rotina funcao;  // null while the kind is not migrated yet
+  // What the routine runs, for the check before a run; null: nothing to
+  // check.
+  ListaSentencas sentencas = nullptr;
 };
 
 struct Etapa {

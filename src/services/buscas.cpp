@@ -136,4 +136,9 @@ void BuscasDestino::Esquecer() {
   filiais_existentes_.clear();
 }
 
+std::vector<std::string> SentencasBuscas() {
+  return {kQuBuscaBairro,  kUsBairroInsercao, kQuProximoBairro, kQuBuscaCidade,
+          kUsCidadeInsercao, kQuProximaCidade, kBuscaFilial,     kInsercaoFilial};
+}
+
 }  // namespace services

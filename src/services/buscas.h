@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "db/pg_connection.h"
 #include "db/query.h"
@@ -98,5 +99,8 @@ class BuscasDestino {
   db::Query insercao_filial_;
   std::unordered_set<std::int64_t> filiais_existentes_;
 };
+
+// The statements the look-ups above run on the target.
+std::vector<std::string> SentencasBuscas();
 
 }  // namespace services

@@ -15,6 +15,8 @@ class Interacao;
 // returns 0.
 std::int64_t ProximoCodigo(db::PgConnection& destino, Interacao& ui, const std::string& tabela,
                            const std::string& coluna);
+// The statement ProximoCodigo runs.
+std::string TextoProximoCodigo(const std::string& tabela, const std::string& coluna);
 
 // Restarts `sequencia` at `valor` unless `valor` is "0". On an error rolls
 // back one level and shows "ERRO AO ATUALIZAR SEQUENCE !".

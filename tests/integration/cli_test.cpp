@@ -14,7 +14,15 @@ namespace {
 struct Saida {
   int status;
   std::string erro;
+  std::string saida;  // standard output
 };
+
+std::string Ler(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 class CliTest : public ::testing::Test {
  protected:
@@ -36,14 +44,12 @@ class CliTest : public ::testing::Test {
   // Runs the program in the temp dir with the given arguments.
   Saida Rodar(const std::string& args) {
     const auto err = dir_.path() / "stderr.txt";
+    const auto out = dir_.path() / "stdout.txt";
     const std::string cmd = "cd '" + dir_.path().string() + "' && env -u PGPASSWORD '" +
-                            PROJETOIMP_BIN + "' --config Config.Ini " + args + " > /dev/null 2> '" +
-                            err.string() + "' < /dev/null";
+                            PROJETOIMP_BIN + "' --config Config.Ini " + args + " > '" +
+                            out.string() + "' 2> '" + err.string() + "' < /dev/null";
     const int raw = std::system(cmd.c_str());
-    std::ifstream in(err);
-    std::stringstream s;
-    s << in.rdbuf();
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Ler(err), Ler(out)};
   }
   bool Preparado() {
     return db_.Scalar("select count(*) from pg_tables where tablename = 'controlemigracao'") == "1";
@@ -253,6 +259,50 @@ TEST_F(CliTest, HelpPrintsTheContract) {
   s << in.rdbuf();
   EXPECT_NE(s.str().find("--run NOMES"), std::string::npos);
   EXPECT_NE(s.str().find("Código de saída"), std::string::npos);
+}
+
+// The whole target as pg_dump writes it, schema and rows, without the
+// dump's own random restrict key.
+std::string Despejo(const std::string& banco) {
+  testenv::TempDir dir;
+  const auto arquivo = dir.path() / "despejo.sql";
+  const std::string cmd = "pg_dump --no-owner -d '" + banco + "' | grep -v '^\\\\\\(un\\)\\?restrict ' > '" +
+                          arquivo.string() + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  return Ler(arquivo);
+}
+
+// --verificar only checks, and a run the check refuses writes nothing
+// either: the target is dumped alike before and after.
+TEST_F(CliTest, TheCheckAloneAndARefusedRunLeaveTheTargetAsItWas) {
+  ConfigBoa();
+  const std::string falta =
+      "Fornecedor: a coluna FORNECEDOR.EMAILFORNECEDOR não existe na base de destino";
+  struct Caso {
+    const char* args;
+    bool sem_coluna;
+    int status;
+    std::string saida;
+    std::string erro;  // found in standard error
+  };
+  for (const Caso& c : {Caso{"--run cb_Grupo,cb_Fornecedor --verificar", false, 0,
+                             "Objetos ausentes: 0\n", ""},
+                        Caso{"--run cb_Fornecedor,cb_Grupo --verificar", true, 2,
+                             falta + "\nObjetos ausentes: 1\n", ""},
+                        Caso{"--run cb_Fornecedor", true, 2, "", falta}}) {
+    if (c.sem_coluna) db_.Exec("ALTER TABLE fornecedor DROP COLUMN IF EXISTS emailfornecedor");
+    const std::string antes = Despejo(db_.name());
+    ASSERT_NE(antes.find("CREATE TABLE data.fornecedor"), std::string::npos);
+    const Saida s = Rodar(c.args);
+    EXPECT_EQ(s.status, c.status) << c.args << "\n" << s.erro;
+    EXPECT_EQ(s.saida, c.saida) << c.args;
+    EXPECT_NE(s.erro.find(c.erro), std::string::npos) << c.args << "\n" << s.erro;
+    EXPECT_TRUE(Despejo(db_.name()) == antes) << c.args;
+    EXPECT_FALSE(Preparado()) << c.args;
+  }
+  const auto log = dir_.path() / "InfoMigracao.log";
+  EXPECT_TRUE(!std::filesystem::exists(log) || std::filesystem::file_size(log) == 0);
+  EXPECT_EQ(Rodar("--verificar").status, 2);  // without --run
 }
 
 }  // namespace

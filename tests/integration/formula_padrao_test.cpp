@@ -229,6 +229,53 @@ TEST_F(FormulaOficinalConjugadaTest, OfficialThenCombinedFormulas) {
                                       "Formulas Encontrados: 1 | Gravados: 1", ""}));
 }
 
+// The form of an official preparation is read from whichever table holds
+// it: the product (as in the sample) or the composition.
+TEST(FormulaOficinalLayoutTest, TheFormIsFoundInTheProductOrInTheComposition) {
+  const std::string produtos =
+      "CREATE TABLE T_PRODUTO_CONJUGADO (CD_PRODUTO NUMERIC(15,0) NOT NULL, "
+      "CD_PRODUTO_CONJUGADO NUMERIC(15,0) NOT NULL, TP_UNIDADE VARCHAR(10), "
+      "PC_PRODUTO NUMERIC(18,6), ID_QSP CHAR(1), ID_FORMA_FARMACEUTICA VARCHAR(2));\n";
+  struct Caso {
+    const char* nome;
+    std::string fonte;
+  };
+  for (const Caso& c : {
+           Caso{"no produto", kTabelas + produtos + R"(
+CREATE TABLE T_PRODUTO (CD_PRODUTO NUMERIC(15,0) NOT NULL PRIMARY KEY, DS_PRODUTO VARCHAR(50),
+  TP_UNIDADE VARCHAR(10), ID_FORMA_FARMACEUTICA VARCHAR(2), QT_DIAS INTEGER,
+  QT_ITEM NUMERIC(15,4), QT_RECIPIENTE NUMERIC(15,4));
+CREATE TABLE T_PRODUTO_FORMULA (CD_PRODUTO NUMERIC(15,0) NOT NULL,
+  CD_MATERIA_PRIMA NUMERIC(15,0) NOT NULL, TP_UNIDADE VARCHAR(10), PC_MATERIA_PRIMA NUMERIC(18,6),
+  ID_QSP CHAR(1), CD_SINONIMO INTEGER);
+INSERT INTO T_PRODUTO (CD_PRODUTO, DS_PRODUTO, TP_UNIDADE, ID_FORMA_FARMACEUTICA)
+  VALUES (70, 'Pomada Oficinal', 'GRAMA', 'L');
+INSERT INTO T_PRODUTO_FORMULA VALUES (70, 10, 'GRAMA', 5, 'N', NULL);
+INSERT INTO T_PRODUTO_FORMULA VALUES (70, 11, 'GRAMA', 3, 'S', NULL);
+)"},
+           Caso{"na composição", kTabelas + produtos + R"(
+CREATE TABLE T_PRODUTO (CD_PRODUTO NUMERIC(15,0) NOT NULL PRIMARY KEY, DS_PRODUTO VARCHAR(50),
+  TP_UNIDADE VARCHAR(10), QT_DIAS INTEGER, QT_ITEM NUMERIC(15,4), QT_RECIPIENTE NUMERIC(15,4));
+CREATE TABLE T_PRODUTO_FORMULA (CD_PRODUTO NUMERIC(15,0) NOT NULL,
+  CD_MATERIA_PRIMA NUMERIC(15,0) NOT NULL, TP_UNIDADE VARCHAR(10), PC_MATERIA_PRIMA NUMERIC(18,6),
+  ID_QSP CHAR(1), CD_SINONIMO INTEGER, ID_FORMA_FARMACEUTICA VARCHAR(2));
+INSERT INTO T_PRODUTO (CD_PRODUTO, DS_PRODUTO, TP_UNIDADE) VALUES (70, 'Pomada Oficinal', 'GRAMA');
+INSERT INTO T_PRODUTO_FORMULA VALUES (70, 10, 'GRAMA', 5, 'N', NULL, 'L');
+INSERT INTO T_PRODUTO_FORMULA VALUES (70, 11, 'GRAMA', 3, 'S', NULL, 'L');
+)"}}) {
+    testenv::AmbienteRotina amb(c.fonte);
+    amb.target().Exec(kDestino);
+    migrations::MigrarFormulaPadraoOficinais(amb.ctx());
+    EXPECT_EQ(amb.ui().mensagens, std::vector<std::string>{}) << c.nome;
+    // Form L is the target's form 1; both items are written.
+    EXPECT_EQ(amb.Scalar("select concat_ws(';', codigoformulapadraofc, descricaoformulapadrao, "
+                         "codigoforma, (select count(*) from itemformulapadrao i where "
+                         "i.codigoformulapadrao = f.codigoformulapadrao)) from formulapadrao f"),
+              "70;Pomada Oficinal;1;2")
+        << c.nome;
+  }
+}
+
 // The three options share code 6: with dependency validation on, the
 // second is asked about as already imported; confirming removes every
 // formula before it runs, declining skips it.

@@ -37,6 +37,7 @@ constexpr int kFornecedores = 6000;
 // point of the routine).
 std::string FonteFornecedores() {
   return std::string(testenv::kFonteFornecedor) + R"(
+CREATE TABLE T_GRUPO (CD_GRUPO NUMERIC(4,0) NOT NULL PRIMARY KEY, DS_GRUPO VARCHAR(50));
 SET TERM ^;
 EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN
   WHILE (i <= )" +

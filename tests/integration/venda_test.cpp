@@ -679,7 +679,8 @@ TEST(VendaErro, ACustomerColumnNotYetAddedNamesTheOptionToRunFirst) {
       "Cliente/Paciente cria ao ser migrada. Migre Cliente/Paciente antes de Venda.\n";
   EXPECT_EQ(msg.rfind(explicado, 0), 0u) << msg;
   EXPECT_NE(msg.find("column \"codigoclientefc\"", explicado.size()), std::string::npos) << msg;
-  EXPECT_EQ(amb.ui().mensagens.back(), "Processo concluído");
+  EXPECT_EQ(amb.ui().mensagens.back(),
+            "Processo concluído\n\nImportar Venda\n  Migrar Vendas: Erro ao executar");
 }
 
 // A formula the target refuses (its form is unknown and the target has no

@@ -308,7 +308,7 @@ ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa
   // continued run runs with the fields recorded when it began.
   if (modo != ModoInicio::kContinuar) {
     if (auto recusa = ConferirEntradas(ctx.parametros)) {
-      ctx.ui.Mensagem(*recusa);
+      ctx.ui.Erro(*recusa);
       r.erro = r.entrada_invalida = true;
       return r;
     }

@@ -1,18 +1,14 @@
 #pragma once
 // A failure as the technician reads it while an option runs: the common
 // explanation, and for a target column that an earlier option adds to the
-// target ("CODIGOCLIENTEFC" by "Cliente/Paciente"), the option to run first.
+// target ("CODIGOCLIENTEFC" by "Cliente/Paciente", as the routines list the
+// columns they add), the option to run first.
 #include <exception>
 #include <string>
-#include <string_view>
 
 #include "services/explicacao_erro.h"
 
 namespace run {
-
-// The caption of the option whose routine adds `coluna` (in capitals) to
-// the target; empty for any other column.
-std::string OpcaoQueCriaColuna(std::string_view coluna);
 
 // `opcao`: the caption of the option in progress ("Venda"); empty when none.
 services::Explicacao ExplicarErroDaOpcao(const std::exception& e, const std::string& opcao);

@@ -6,6 +6,7 @@
 #include "db/error.h"
 #include "services/conexao_perdida.h"
 #include "services/interrupcao.h"
+#include "services/texto_ascii.h"
 
 namespace services {
 namespace {
@@ -185,12 +186,6 @@ const Regra* Encontrar(std::string_view sqlstate, const std::vector<std::int64_t
   return nullptr;
 }
 
-std::string Maiusculas(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
 // The identifier that starts at `pos`: quoted, or up to a blank or a line
 // end; without the alias or schema in front of it.
 std::string Identificador(std::string_view texto, std::size_t pos) {
@@ -206,7 +201,7 @@ std::string Identificador(std::string_view texto, std::size_t pos) {
   if (const std::size_t ponto = id.rfind('.'); ponto != std::string_view::npos) {
     id = id.substr(ponto + 1);
   }
-  return Maiusculas(id);
+  return UpperAscii(id);
 }
 
 // The missing table or column named in the text: PostgreSQL says

@@ -24,6 +24,12 @@ inline char UpperAsciiChar(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
+inline std::string UpperAscii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = UpperAsciiChar(c);
+  return r;
+}
+
 inline bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

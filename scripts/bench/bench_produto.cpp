@@ -11,12 +11,12 @@
 #include "db/fb_connection.h"
 #include "db/pg_connection.h"
 #include "db/query.h"
-#include "migrations/grupo.h"
-#include "migrations/produto.h"
+#include "migrations/registers/grupo.h"
+#include "migrations/registers/produto.h"
+#include "platform/interacao.h"
 #include "run/contexto.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
-#include "services/interacao.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <iostream>
 
-#include "services/interrupcao.h"
+#include "platform/interrupcao.h"
 
 namespace app {
 

@@ -8,8 +8,8 @@
 #include "app/aviso_espera.h"
 #include "app/servicos_desktop.h"
 #include "app/tela_progresso.h"
+#include "platform/interacao.h"
 #include "run/progresso.h"
-#include "services/interacao.h"
 
 namespace app {
 

@@ -11,7 +11,7 @@
 
 #include "cli/argumentos.h"
 #include "cli/executar.h"
-#include "services/interrupcao.h"
+#include "platform/interrupcao.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void TextosEmUtf8() {
 #include "app/tela_importacao.h"
 #include "app/traducao_qt.h"
 #include "app/tratador_erros.h"
-#include "services/configuracao.h"
+#include "platform/configuracao.h"
 
 namespace {
 
@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
     std::cout << cli::kAjuda;
     return 0;
   }
-  if (a.executar) return cli::ExecutarSemJanela(a, std::cerr, isatty(STDERR_FILENO) != 0, std::cout);
+  if (a.executar)
+    return cli::ExecutarSemJanela(a, std::cerr, isatty(STDERR_FILENO) != 0, std::cout);
 #ifdef PROJETOIMP_JANELAS
   return AbrirJanelas(argc, argv, a);
 #else

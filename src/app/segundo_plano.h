@@ -16,7 +16,7 @@
 #include <mutex>
 #include <string>
 
-#include "services/interacao.h"
+#include "platform/interacao.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "app/tratador_erros.h"
-#include "services/configuracao.h"
+#include "platform/configuracao.h"
 
 namespace app {
 namespace {

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <filesystem>
 
-#include "services/interacao.h"
+#include "platform/interacao.h"
 
 class QLineEdit;
 class QLabel;

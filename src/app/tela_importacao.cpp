@@ -11,12 +11,13 @@
 #include "app/fonte.h"
 #include "app/tratador_erros.h"
 #include "db/error.h"
+#include "migrations/etapas.h"
+#include "platform/conexoes.h"
+#include "platform/explicacao_erro.h"
+#include "platform/interrupcao.h"
 #include "run/controle_migracao.h"
 #include "run/driver.h"
 #include "run/opcoes.h"
-#include "services/conexoes.h"
-#include "services/explicacao_erro.h"
-#include "services/interrupcao.h"
 
 namespace app {
 namespace {
@@ -227,8 +228,7 @@ void TelaImportacao::AtualizarConexoes() {
     if (!MesmaBase(anterior.origem, cfg_.origem) || (origem_.connected() && !origem_.Alive())) {
       origem_.Disconnect();
     }
-    if (!MesmaBase(anterior.destino, cfg_.destino) ||
-        (destino_.connected() && !destino_.Alive())) {
+    if (!MesmaBase(anterior.destino, cfg_.destino) || (destino_.connected() && !destino_.Alive())) {
       destino_.Disconnect();
     }
     if (!origem_.connected()) services::ConectarBaseOrigem(origem_, cfg_, ui, &falha_origem_);
@@ -278,9 +278,9 @@ void TelaImportacao::btnIniciarClick() {
     run::ParametrosExecucao p = LerParametros();
     NoBanco([&](InteracaoEntreLinhas& ui) {
       run::ControleMigracao controle(destino_, ui);
-      run::ContextoExecucao ctx{origem_, destino_, ui, log_, controle, p,
-                                [&] { ui.NaJanela([this] { AbrirLog(); }); }};
-      run::IniciarMigracao(ctx);
+      run::ContextoExecucao ctx{
+          origem_, destino_, ui, log_, controle, p, [&] { ui.NaJanela([this] { AbrirLog(); }); }};
+      run::IniciarMigracao(ctx, migrations::TabelaEtapas());
     });
     EscreverParametros(p);
   });

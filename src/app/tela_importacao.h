@@ -20,10 +20,10 @@
 #include "app/tela_progresso.h"
 #include "db/fb_connection.h"
 #include "db/pg_connection.h"
+#include "platform/conexoes.h"
+#include "platform/configuracao.h"
 #include "run/log_migracao.h"
 #include "run/parametros.h"
-#include "services/conexoes.h"
-#include "services/configuracao.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "services/explicacao_erro.h"
+#include "platform/explicacao_erro.h"
 
 namespace app {
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "services/interacao.h"
+#include "platform/interacao.h"
 
 namespace app {
 

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/interacao.h"
 #include "run/progresso.h"
-#include "services/interacao.h"
 
 namespace cli {
 

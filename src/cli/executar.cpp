@@ -4,15 +4,16 @@
 
 #include "cli/console_interacao.h"
 #include "db/error.h"
+#include "migrations/etapas.h"
+#include "platform/conexoes.h"
+#include "platform/explicacao_erro.h"
+#include "platform/interrupcao.h"
 #include "run/base_destino.h"
 #include "run/controle_migracao.h"
 #include "run/driver.h"
 #include "run/log_migracao.h"
 #include "run/opcoes.h"
 #include "run/verificacao.h"
-#include "services/conexoes.h"
-#include "services/explicacao_erro.h"
-#include "services/interrupcao.h"
 
 namespace cli {
 namespace {
@@ -33,7 +34,7 @@ bool LerCaixa(const std::string& texto, bool& valor) {
 // --verificar: the report, one line per missing object, then the count.
 int Verificar(db::FbConnection& origem, db::PgConnection& destino,
               const run::ParametrosExecucao& parametros, std::ostream& relatorio) {
-  const auto faltas = run::VerificarBases(origem, destino, parametros);
+  const auto faltas = run::VerificarBases(origem, destino, parametros, migrations::TabelaEtapas());
   for (const auto& linha : run::LinhasFaltas(faltas)) relatorio << linha << "\n";
   relatorio << "Objetos ausentes: " << faltas.size() << "\n";
   relatorio.flush();
@@ -90,7 +91,7 @@ int Executar(const Argumentos& a, ConsoleInteracao& ui, bool& interrupcao_avisad
     run::ControleMigracao controle(destino, ui);
     run::ContextoExecucao ctx{origem, destino, ui, log, controle, parametros, {}};
     const run::ResultadoExecucao r =
-        run::IniciarMigracao(ctx, run::TabelaEtapas(),
+        run::IniciarMigracao(ctx, migrations::TabelaEtapas(),
                              a.continuar ? run::ModoInicio::kContinuar : run::ModoInicio::kNova);
     interrupcao_avisada = r.interrompida;
     destino.Disconnect();

@@ -7,14 +7,15 @@
 
 #include "db/fb_connection.h"
 #include "db/pg_connection.h"
+#include "platform/interacao.h"
 #include "run/parametros.h"
-#include "services/interacao.h"
 
 namespace run {
 
 class LogMigracao;
 class ControleMigracao;
 class ResumoExecucao;
+struct Etapa;
 
 struct ContextoExecucao {
   db::FbConnection& origem;
@@ -42,6 +43,9 @@ struct ContextoExecucao {
   // The account of the run in progress, told of the files a routine writes
   // beside the log; null outside a run.
   ResumoExecucao* resumo = nullptr;
+  // The steps of the run in progress (set by the driver); null outside a
+  // run.
+  const std::vector<Etapa>* etapas = nullptr;
 };
 
 using Rotina = void (*)(ContextoExecucao&);

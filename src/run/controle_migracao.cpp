@@ -5,8 +5,8 @@
 #include <span>
 
 #include "db/query.h"
-#include "services/codigos.h"
-#include "services/interrupcao.h"
+#include "platform/interrupcao.h"
+#include "schema/codigos.h"
 
 namespace run {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "db/pg_connection.h"
-#include "services/interacao.h"
+#include "platform/interacao.h"
 
 namespace run {
 
@@ -18,7 +18,7 @@ namespace run {
 // the control tables on the first): a statement may name them before they
 // exist.
 inline constexpr const char* kRelacoesDaPreparacao[] = {"DADOSBANCO", "CONTROLEMIGRACAO",
-                                                       "CONTROLEMIGRACAODEPENDENCIA"};
+                                                        "CONTROLEMIGRACAODEPENDENCIA"};
 
 class ControleMigracao {
  public:

@@ -4,8 +4,9 @@
 #include <optional>
 
 #include "db/query.h"
-#include "migrations/produto.h"
-#include "migrations/rotina.h"
+#include "platform/arquivo_atomico.h"
+#include "platform/conexao_perdida.h"
+#include "platform/interrupcao.h"
 #include "run/controle_migracao.h"
 #include "run/diario_execucao.h"
 #include "run/entradas.h"
@@ -15,9 +16,6 @@
 #include "run/log_migracao.h"
 #include "run/resumo_execucao.h"
 #include "run/verificacao.h"
-#include "services/arquivo_atomico.h"
-#include "services/conexao_perdida.h"
-#include "services/interrupcao.h"
 
 namespace run {
 namespace {
@@ -161,7 +159,7 @@ void ExecutarRotinaProtegida(ContextoExecucao& ctx, const Etapa& e, const Rotina
                         dynamic_cast<const services::ExecucaoInterrompida*>(&ex) != nullptr;
     if (!parada && dynamic_cast<const services::ConexaoPerdida*>(&ex) == nullptr) {
       try {
-        migrations::VerificarConexoes(ctx, ex.what());
+        VerificarConexoes(ctx, ex.what());
       } catch (const services::ConexaoPerdida&) {
         // Lost before the routine's own handler: its error line is logged here.
         ctx.log.RegistrarLog(e.funcionalidade, kErroRotina);
@@ -172,7 +170,7 @@ void ExecutarRotinaProtegida(ContextoExecucao& ctx, const Etapa& e, const Rotina
       // next step: kept, or undone when the server refused it.
       ctx.destino.EndAll();
       ctx.log.RegistrarLog(e.funcionalidade, kErroRotina);
-      ctx.ui.Erro(TextoErroDaOpcao(ex, ctx.opcao, "", ex.what()));
+      ctx.ui.Erro(TextoErroDaOpcao(ex, ctx.opcao, ctx.etapas, "", ex.what()));
       return;
     }
     if (diario != nullptr) diario->RestaurarSequencias();
@@ -201,19 +199,26 @@ void ExecutarRotinaEtapa(ContextoExecucao& ctx, const Etapa& e, const RotinaEtap
 }
 
 // The run's account reachable from its context while the run lasts.
-class ResumoNoContexto {
+// The run's account and steps, in the context while the run lasts.
+class ExecucaoNoContexto {
  public:
-  ResumoNoContexto(ContextoExecucao& ctx, ResumoExecucao& resumo)
-      : ctx_(ctx), anterior_(ctx.resumo) {
+  ExecucaoNoContexto(ContextoExecucao& ctx, ResumoExecucao& resumo,
+                     const std::vector<Etapa>& etapas)
+      : ctx_(ctx), resumo_(ctx.resumo), etapas_(ctx.etapas) {
     ctx_.resumo = &resumo;
+    ctx_.etapas = &etapas;
   }
-  ~ResumoNoContexto() { ctx_.resumo = anterior_; }
-  ResumoNoContexto(const ResumoNoContexto&) = delete;
-  ResumoNoContexto& operator=(const ResumoNoContexto&) = delete;
+  ~ExecucaoNoContexto() {
+    ctx_.resumo = resumo_;
+    ctx_.etapas = etapas_;
+  }
+  ExecucaoNoContexto(const ExecucaoNoContexto&) = delete;
+  ExecucaoNoContexto& operator=(const ExecucaoNoContexto&) = delete;
 
  private:
   ContextoExecucao& ctx_;
-  ResumoExecucao* anterior_;
+  ResumoExecucao* resumo_;
+  const std::vector<Etapa>* etapas_;
 };
 
 }  // namespace
@@ -233,7 +238,7 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
   const std::size_t inicio = ctx.log.linhas().size();
   const bool valida = ctx.parametros.Marcado(kValidaDependencia);
   ResumoExecucao resumo;
-  const ResumoNoContexto resumo_no_contexto(ctx, resumo);
+  const ExecucaoNoContexto no_contexto(ctx, resumo, etapas);
   try {
     for (std::size_t i = 0; i < etapas.size(); ++i) {
       const Etapa& e = etapas[i];
@@ -316,7 +321,7 @@ ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa
   try {
     // Where the run's account goes must take it before anything is written.
     ctx.log.VerificarGravacao();
-    services::VerificarGravacao(migrations::kArquivoVerificar);
+    services::VerificarGravacao(kArquivoVerificar);
   } catch (const std::exception& ex) {
     ctx.ui.Erro(services::ComExplicacao(ex));
     r.erro = true;

@@ -47,7 +47,7 @@ bool AlgumaOpcaoMarcada(const ParametrosExecucao& p);
 
 // Ticked options whose routine does not exist yet, by caption.
 std::vector<std::string> OpcoesIndisponiveis(const ParametrosExecucao& p,
-                                             const std::vector<Etapa>& etapas = TabelaEtapas());
+                                             const std::vector<Etapa>& etapas);
 
 // Unticks the 23 options that do not carry over to the next run.
 void DesmarcarOpcoes(ParametrosExecucao& p);
@@ -59,8 +59,7 @@ void DesmarcarOpcoes(ParametrosExecucao& p);
 // With a journal, each step's control answer and each routine's start and
 // end are recorded; continuing `retomada`, the steps and routines it
 // records as ended are not run again, and the answers it recorded stand.
-ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx,
-                                   const std::vector<Etapa>& etapas = TabelaEtapas(),
+ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etapa>& etapas,
                                    DiarioExecucao* diario = nullptr,
                                    const ExecucaoRegistrada* retomada = nullptr);
 
@@ -74,8 +73,7 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx,
 // written is durable whatever happens to the program afterwards. A signal
 // stops the run at its next check. Every run is journalled on the target;
 // a run that did not end is offered for continuation as `modo` says.
-ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx,
-                                  const std::vector<Etapa>& etapas = TabelaEtapas(),
+ResultadoExecucao IniciarMigracao(ContextoExecucao& ctx, const std::vector<Etapa>& etapas,
                                   ModoInicio modo = ModoInicio::kPerguntar);
 
 }  // namespace run

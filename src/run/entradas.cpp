@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "services/texto.h"
+#include "schema/texto.h"
 
 namespace run {
 namespace {

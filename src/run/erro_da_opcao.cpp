@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/conexao_perdida.h"
 #include "run/etapas.h"
 #include "run/parametros.h"
 
@@ -10,9 +11,10 @@ namespace {
 
 // The options whose routines add `coluna` (in capitals) to the target, in
 // the fixed order of the steps: the first is the one to run.
-std::vector<const char*> OpcoesQueAdicionam(std::string_view coluna) {
+std::vector<const char*> OpcoesQueAdicionam(const std::vector<Etapa>& etapas,
+                                            std::string_view coluna) {
   std::vector<const char*> r;
-  for (const Etapa& e : TabelaEtapas()) {
+  for (const Etapa& e : etapas) {
     const bool adiciona = std::any_of(e.rotinas.begin(), e.rotinas.end(), [&](const auto& rotina) {
       if (rotina.sentencas == nullptr) return false;
       const auto adicionadas = rotina.sentencas().adicionadas;
@@ -26,10 +28,11 @@ std::vector<const char*> OpcoesQueAdicionam(std::string_view coluna) {
 
 }  // namespace
 
-services::Explicacao ExplicarErroDaOpcao(const std::exception& e, const std::string& opcao) {
+services::Explicacao ExplicarErroDaOpcao(const std::exception& e, const std::string& opcao,
+                                         const std::vector<Etapa>* etapas) {
   services::Explicacao r = services::ExplicarErro(e);
-  if (r.classe != services::ClasseErro::kColunaAusente) return r;
-  const std::vector<const char*> caixas = OpcoesQueAdicionam(r.ausente);
+  if (r.classe != services::ClasseErro::kColunaAusente || etapas == nullptr) return r;
+  const std::vector<const char*> caixas = OpcoesQueAdicionam(*etapas, r.ausente);
   if (caixas.empty()) return r;
   // The option that adds the column failing on it is not told to run first.
   for (const char* caixa : caixas) {
@@ -42,8 +45,18 @@ services::Explicacao ExplicarErroDaOpcao(const std::exception& e, const std::str
 }
 
 std::string TextoErroDaOpcao(const std::exception& e, const std::string& opcao,
-                             const std::string& cabecalho, const std::string& texto) {
-  return cabecalho + services::ComExplicacao(ExplicarErroDaOpcao(e, opcao), texto);
+                             const std::vector<Etapa>* etapas, const std::string& cabecalho,
+                             const std::string& texto) {
+  return cabecalho + services::ComExplicacao(ExplicarErroDaOpcao(e, opcao, etapas), texto);
+}
+
+void VerificarConexoes(ContextoExecucao& ctx, const std::string& texto) {
+  if (ctx.destino.connected() && !ctx.destino.Alive()) {
+    throw services::ConexaoPerdida("destino", texto);
+  }
+  if (ctx.origem.connected() && !ctx.origem.Alive()) {
+    throw services::ConexaoPerdida("origem", texto);
+  }
 }
 
 }  // namespace run

@@ -30,6 +30,4 @@ struct Etapa {
   }
 };
 
-const std::vector<Etapa>& TabelaEtapas();
-
 }  // namespace run

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/interacao.h"
 #include "run/diario_execucao.h"
-#include "services/interacao.h"
 
 namespace run {
 

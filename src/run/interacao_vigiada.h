@@ -1,8 +1,8 @@
 #pragma once
 // The screen as a run sees it: every progress update and event pump is also
 // the point where a run interrupted by a signal stops.
-#include "services/interacao.h"
-#include "services/interrupcao.h"
+#include "platform/interacao.h"
+#include "platform/interrupcao.h"
 
 namespace run {
 

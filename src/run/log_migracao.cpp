@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "db/encoding.h"
-#include "services/arquivo_atomico.h"
-#include "services/trava_arquivo.h"
+#include "platform/arquivo_atomico.h"
+#include "platform/trava_arquivo.h"
 
 namespace run {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "services/texto.h"
-#include "services/texto_ascii.h"
+#include "platform/texto_ascii.h"
+#include "schema/texto.h"
 
 namespace run {
 

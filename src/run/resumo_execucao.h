@@ -12,6 +12,10 @@
 
 namespace run {
 
+// The file the products' routine writes beside the log, for the
+// technician to check.
+inline constexpr const char* kArquivoVerificar = "VERIFICAR.TXT";
+
 class ResumoExecucao {
  public:
   // A step that ran, under its caption, with what it logged.

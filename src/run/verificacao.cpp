@@ -9,9 +9,9 @@
 
 #include "db/error.h"
 #include "db/query.h"
+#include "platform/interrupcao.h"
+#include "platform/texto_ascii.h"
 #include "run/controle_migracao.h"
-#include "services/interrupcao.h"
-#include "services/texto_ascii.h"
 
 namespace run {
 namespace {
@@ -39,8 +39,8 @@ std::vector<std::pair<std::string, std::string>> Tabelas(const std::string& sql)
       R"((?:\bFROM|\bJOIN|\bINTO|\bUPDATE|,)\s+(?:\w+\.)?(\w+)(?:\s+(?:AS\s+)?(\w+))?)",
       std::regex::icase);
   static const std::set<std::string> kPalavras = {
-      "ON",    "WHERE", "LEFT",  "RIGHT", "INNER", "JOIN", "ORDER", "GROUP", "SET",
-      "VALUES", "SELECT", "AS",   "OUTER", "FULL",  "HAVING", "UNION", "ROWS", "LIMIT", "OFFSET"};
+      "ON",     "WHERE", "LEFT",  "RIGHT", "INNER",  "JOIN",  "ORDER", "GROUP", "SET",   "VALUES",
+      "SELECT", "AS",    "OUTER", "FULL",  "HAVING", "UNION", "ROWS",  "LIMIT", "OFFSET"};
   std::vector<std::pair<std::string, std::string>> r;
   // Only what follows the first FROM, INTO or UPDATE: a comma of the select
   // list names no table.
@@ -207,8 +207,8 @@ std::vector<const Etapa*> QuemAdiciona(const std::vector<Etapa>& etapas, const C
     for (const auto& rotina : e.rotinas) {
       if (rotina.sentencas == nullptr) continue;
       for (const auto& a : rotina.sentencas().adicionadas) {
-        const bool tabela = std::find(c.tabelas.begin(), c.tabelas.end(), services::UpperAscii(a.tabela)) !=
-                            c.tabelas.end();
+        const bool tabela = std::find(c.tabelas.begin(), c.tabelas.end(),
+                                      services::UpperAscii(a.tabela)) != c.tabelas.end();
         adiciona = adiciona || (tabela && services::UpperAscii(a.coluna) == c.coluna);
       }
     }

@@ -35,7 +35,7 @@ struct Falta {
 // line once per option.
 std::vector<Falta> VerificarBases(db::FbConnection& origem, db::PgConnection& destino,
                                   const ParametrosExecucao& parametros,
-                                  const std::vector<Etapa>& etapas = TabelaEtapas());
+                                  const std::vector<Etapa>& etapas);
 
 // "Venda: a coluna ..." lines, one per missing object.
 std::vector<std::string> LinhasFaltas(const std::vector<Falta>& faltas);

@@ -16,7 +16,7 @@
 #include "app/tela_importacao.h"
 #include "db/error.h"
 #include "desktop_gravador.h"
-#include "services/interrupcao.h"
+#include "platform/interrupcao.h"
 #include "support/test_env.h"
 
 namespace {
@@ -77,8 +77,7 @@ TEST_F(SegundoPlanoTest, WhatTheWorkOrTheWindowRaisesIsRaisedToTheCaller) {
   // Raised on the window thread (a total that is not a number), seen by the work.
   EXPECT_THROW(app::EmSegundoPlano([&] { ui.IniciarEtapa("Migrar Grupo", "quatro"); }),
                db::ConversionError);
-  EXPECT_THROW(app::EmSegundoPlano([] { throw std::runtime_error("falhou"); }),
-               std::runtime_error);
+  EXPECT_THROW(app::EmSegundoPlano([] { throw std::runtime_error("falhou"); }), std::runtime_error);
   int feito = 0;
   app::EmSegundoPlano([&] { ++feito; });
   EXPECT_EQ(feito, 1);

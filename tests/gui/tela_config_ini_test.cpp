@@ -11,7 +11,7 @@
 
 #include "app/tela_importacao.h"
 #include "desktop_gravador.h"
-#include "services/configuracao.h"
+#include "platform/configuracao.h"
 #include "support/test_env.h"
 
 namespace {

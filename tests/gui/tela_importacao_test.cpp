@@ -18,7 +18,7 @@
 #include "app/tela_importacao.h"
 #include "app/tratador_erros.h"
 #include "desktop_gravador.h"
-#include "services/config_ini.h"
+#include "platform/config_ini.h"
 #include "support/test_env.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "migrations/acerto_produto.h"
+#include "migrations/corrections/acerto_produto.h"
 #include "support/fontes.h"
 #include "support/test_env.h"
 

@@ -1,11 +1,11 @@
-#include "services/buscas.h"
+#include "schema/buscas.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "services/numeros.h"
-#include "services/texto.h"
+#include "schema/numeros.h"
+#include "schema/texto.h"
 #include "support/test_env.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "services/config_ini.h"
+#include "platform/config_ini.h"
 #include "support/test_env.h"
 
 namespace {
@@ -266,8 +266,8 @@ TEST_F(CliTest, HelpPrintsTheContract) {
 std::string Despejo(const std::string& banco) {
   testenv::TempDir dir;
   const auto arquivo = dir.path() / "despejo.sql";
-  const std::string cmd = "pg_dump --no-owner -d '" + banco + "' | grep -v '^\\\\\\(un\\)\\?restrict ' > '" +
-                          arquivo.string() + "'";
+  const std::string cmd = "pg_dump --no-owner -d '" + banco +
+                          "' | grep -v '^\\\\\\(un\\)\\?restrict ' > '" + arquivo.string() + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   return Ler(arquivo);
 }
@@ -285,11 +285,11 @@ TEST_F(CliTest, TheCheckAloneAndARefusedRunLeaveTheTargetAsItWas) {
     std::string saida;
     std::string erro;  // found in standard error
   };
-  for (const Caso& c : {Caso{"--run cb_Grupo,cb_Fornecedor --verificar", false, 0,
-                             "Objetos ausentes: 0\n", ""},
-                        Caso{"--run cb_Fornecedor,cb_Grupo --verificar", true, 2,
-                             falta + "\nObjetos ausentes: 1\n", ""},
-                        Caso{"--run cb_Fornecedor", true, 2, "", falta}}) {
+  for (const Caso& c :
+       {Caso{"--run cb_Grupo,cb_Fornecedor --verificar", false, 0, "Objetos ausentes: 0\n", ""},
+        Caso{"--run cb_Fornecedor,cb_Grupo --verificar", true, 2, falta + "\nObjetos ausentes: 1\n",
+             ""},
+        Caso{"--run cb_Fornecedor", true, 2, "", falta}}) {
     if (c.sem_coluna) db_.Exec("ALTER TABLE fornecedor DROP COLUMN IF EXISTS emailfornecedor");
     const std::string antes = Despejo(db_.name());
     ASSERT_NE(antes.find("CREATE TABLE data.fornecedor"), std::string::npos);

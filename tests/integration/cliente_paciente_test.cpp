@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "migrations/cliente.h"
-#include "migrations/paciente.h"
+#include "migrations/people/cliente.h"
+#include "migrations/people/paciente.h"
 #include "support/fontes.h"
 #include "support/test_env.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "datamodules/base_origem.h"
-#include "datamodules/lumivar_pg.h"
 #include "db/query.h"
-#include "migrations/atualiza_preco.h"
-#include "migrations/codigo_barras.h"
-#include "migrations/produto_regras.h"
+#include "migrations/corrections/atualiza_preco.h"
+#include "migrations/registers/codigo_barras.h"
+#include "migrations/registers/produto_regras.h"
+#include "schema/base_origem.h"
+#include "schema/lumivar_pg.h"
 #include "support/fontes.h"
 #include "support/test_env.h"
 

@@ -1,4 +1,4 @@
-#include "services/conexoes.h"
+#include "platform/conexoes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "db/error.h"
 #include "db/query.h"
-#include "services/config_ini.h"
+#include "platform/config_ini.h"
 #include "support/ambiente.h"
 #include "support/test_env.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "db/error.h"
-#include "migrations/convenio.h"
-#include "migrations/endereco_entrega.h"
+#include "migrations/people/endereco_entrega.h"
+#include "migrations/registers/convenio.h"
 #include "support/test_env.h"
 
 namespace {

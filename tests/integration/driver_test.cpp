@@ -7,13 +7,13 @@
 
 #include "db/error.h"
 #include "db/query.h"
-#include "migrations/rotina.h"
+#include "platform/conexao_perdida.h"
+#include "platform/interrupcao.h"
+#include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/diario_execucao.h"
 #include "run/log_migracao.h"
 #include "run/opcoes.h"
-#include "services/conexao_perdida.h"
-#include "services/interrupcao.h"
 #include "support/test_env.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "migrations/estoque_incompatibilidade.h"
+#include "migrations/stock/estoque_incompatibilidade.h"
 #include "support/fontes.h"
 #include "support/test_env.h"
 

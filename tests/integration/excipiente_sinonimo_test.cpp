@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "migrations/excipiente.h"
-#include "migrations/sinonimo.h"
+#include "migrations/corrections/sinonimo.h"
+#include "migrations/registers/excipiente.h"
 #include "support/test_env.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "migrations/formula_padrao.h"
+#include "migrations/etapas.h"
+#include "migrations/formulas/formula_padrao.h"
 #include "run/driver.h"
 #include "support/test_env.h"
 
@@ -240,8 +241,7 @@ TEST(FormulaOficinalLayoutTest, TheFormIsFoundInTheProductOrInTheComposition) {
     const char* nome;
     std::string fonte;
   };
-  for (const Caso& c : {
-           Caso{"no produto", kTabelas + produtos + R"(
+  for (const Caso& c : {Caso{"no produto", kTabelas + produtos + R"(
 CREATE TABLE T_PRODUTO (CD_PRODUTO NUMERIC(15,0) NOT NULL PRIMARY KEY, DS_PRODUTO VARCHAR(50),
   TP_UNIDADE VARCHAR(10), ID_FORMA_FARMACEUTICA VARCHAR(2), QT_DIAS INTEGER,
   QT_ITEM NUMERIC(15,4), QT_RECIPIENTE NUMERIC(15,4));
@@ -253,7 +253,7 @@ INSERT INTO T_PRODUTO (CD_PRODUTO, DS_PRODUTO, TP_UNIDADE, ID_FORMA_FARMACEUTICA
 INSERT INTO T_PRODUTO_FORMULA VALUES (70, 10, 'GRAMA', 5, 'N', NULL);
 INSERT INTO T_PRODUTO_FORMULA VALUES (70, 11, 'GRAMA', 3, 'S', NULL);
 )"},
-           Caso{"na composição", kTabelas + produtos + R"(
+                        Caso{"na composição", kTabelas + produtos + R"(
 CREATE TABLE T_PRODUTO (CD_PRODUTO NUMERIC(15,0) NOT NULL PRIMARY KEY, DS_PRODUTO VARCHAR(50),
   TP_UNIDADE VARCHAR(10), QT_DIAS INTEGER, QT_ITEM NUMERIC(15,4), QT_RECIPIENTE NUMERIC(15,4));
 CREATE TABLE T_PRODUTO_FORMULA (CD_PRODUTO NUMERIC(15,0) NOT NULL,
@@ -287,7 +287,7 @@ TEST_F(FormulaOficinalConjugadaTest, TheSharedCodeSixAsksBeforeTheSecondAndThird
     p.Marcar(caixa, true);
   }
   amb_.ui().respostas = {true, false};
-  const run::ResultadoExecucao r = run::IniciarMigracao(amb_.ctx());
+  const run::ResultadoExecucao r = run::IniciarMigracao(amb_.ctx(), migrations::TabelaEtapas());
   EXPECT_FALSE(r.erro);
   ASSERT_EQ(amb_.ui().perguntas.size(), 3u);  // the last is about opening the log
   EXPECT_EQ(amb_.ui().perguntas[0],

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "migrations/fornecedor.h"
+#include "migrations/registers/fornecedor.h"
 #include "support/fontes.h"
 #include "support/test_env.h"
 

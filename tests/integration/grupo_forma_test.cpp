@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "migrations/forma_farmaceutica.h"
-#include "migrations/grupo.h"
+#include "migrations/registers/forma_farmaceutica.h"
+#include "migrations/registers/grupo.h"
 #include "support/test_env.h"
 
 namespace {

@@ -18,8 +18,9 @@
 #include <thread>
 
 #include "db/error.h"
+#include "migrations/etapas.h"
+#include "platform/config_ini.h"
 #include "run/driver.h"
-#include "services/config_ini.h"
 #include "support/ambiente.h"
 #include "support/arquivos.h"
 #include "support/fontes.h"
@@ -523,7 +524,7 @@ INSERT INTO T_PACIENTE (CD_PACIENTE, CD_CLIENTE, NM_PACIENTE) VALUES (7, NULL, '
   outra.ExecuteDirect("LOCK TABLE data.cliente IN EXCLUSIVE MODE");
 
   amb.ctx().parametros.Marcar("cb_Cliente", true);
-  const run::ResultadoExecucao r = run::IniciarMigracao(amb.ctx());
+  const run::ResultadoExecucao r = run::IniciarMigracao(amb.ctx(), migrations::TabelaEtapas());
   outra.Rollback();
   EXPECT_TRUE(r.erro);
   const auto& ev = amb.ui().eventos;

@@ -1,8 +1,8 @@
-#include "services/limpeza_adiada.h"
+#include "schema/limpeza_adiada.h"
 
 #include <gtest/gtest.h>
 
-#include "services/texto.h"
+#include "schema/texto.h"
 #include "support/test_env.h"
 
 namespace {

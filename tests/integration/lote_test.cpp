@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "migrations/lote.h"
-#include "migrations/lote_ordem_uso.h"
+#include "migrations/stock/lote.h"
+#include "migrations/stock/lote_ordem_uso.h"
 #include "support/test_env.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "migrations/medico.h"
+#include "migrations/people/medico.h"
 #include "support/test_env.h"
 
 namespace {

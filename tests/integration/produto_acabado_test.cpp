@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "migrations/produto.h"
+#include "migrations/registers/produto.h"
 #include "support/test_env.h"
 
 namespace {
@@ -58,7 +58,8 @@ class ProdutoAcabadoTest : public ::testing::Test {
     return amb_.Scalar(
         "select string_agg(concat_ws(';', codigogrupo, codigoproduto, descricaoproduto, "
         "valorcustoproduto::float8, custoreferenciaproduto::float8, "
-        "round(fatorreferenciaproduto, 9)::float8, siglaunidade, coalesce(observacaoproduto, '-')), ' | ' "
+        "round(fatorreferenciaproduto, 9)::float8, siglaunidade, coalesce(observacaoproduto, "
+        "'-')), ' | ' "
         "order by codigoproduto) from produto");
   }
 };

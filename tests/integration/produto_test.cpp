@@ -13,9 +13,9 @@
 #include <optional>
 #include <sstream>
 
-#include "migrations/produto.h"
-#include "migrations/produto_buscas.h"
-#include "services/config_ini.h"
+#include "migrations/registers/produto.h"
+#include "migrations/registers/produto_buscas.h"
+#include "platform/config_ini.h"
 #include "support/arquivos.h"
 #include "support/test_env.h"
 
@@ -228,8 +228,8 @@ TEST_F(ProdutoTest, ACheckListThatCannotBeSavedFailsTheStep) {
       {"a folder that takes no new file",
        [] { std::ofstream("VERIFICAR.TXT", std::ios::binary) << "antigo\r\n"; }, true, 0,
        "antigo\r\n", nullptr},
-      {"a refused product, then a directory in the file's place", diretorio, false, EISDIR,
-       nullptr, "sem_produtos"},
+      {"a refused product, then a directory in the file's place", diretorio, false, EISDIR, nullptr,
+       "sem_produtos"},
   };
   bool pulado = false;
   for (const auto& c : casos) {

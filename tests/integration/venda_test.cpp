@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "migrations/venda.h"
+#include "migrations/etapas.h"
+#include "migrations/sales/venda.h"
 #include "run/driver.h"
 #include "support/fontes.h"
 #include "support/test_env.h"
@@ -671,7 +672,7 @@ TEST(VendaErro, ACustomerColumnNotYetAddedNamesTheOptionToRunFirst) {
   amb.target().Exec("ALTER TABLE formafarmaceutica ADD id_forma_farmaceutica varchar(2);");
   DefinirPeriodo(amb, "01/03/2024", "31/03/2024");
   amb.ctx().parametros.Marcar("cb_venda", true);
-  run::ExecutarMigracao(amb.ctx());
+  run::ExecutarMigracao(amb.ctx(), migrations::TabelaEtapas());
   ASSERT_EQ(amb.ui().erros.size(), 1u);
   const std::string& msg = amb.ui().erros[0];
   const std::string explicado =

@@ -2,6 +2,7 @@
 // and the source or the target lacks, named per option, and nothing run or
 // written meanwhile.
 #include "run/verificacao.h"
+#include "migrations/etapas.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ class VerificacaoTest : public ::testing::Test {
   Faltas Verificar(std::initializer_list<const char*> caixas) {
     run::ParametrosExecucao p;
     for (const char* c : caixas) p.Marcar(c, true);
-    return run::VerificarBases(origem_, destino_, p);
+    return run::VerificarBases(origem_, destino_, p, migrations::TabelaEtapas());
   }
 
   testenv::TargetDb db_;
@@ -62,9 +63,10 @@ class VerificacaoTest : public ::testing::Test {
 // options add themselves are not taken for missing ones.
 TEST_F(VerificacaoTest, TheSampleLayoutLacksNothingForAnyOption) {
   run::ParametrosExecucao p;
-  for (const auto& e : run::TabelaEtapas()) p.Marcar(e.caixa, true);
-  EXPECT_EQ(run::LinhasFaltas(run::VerificarBases(origem_, destino_, p)),
-            std::vector<std::string>{});
+  for (const auto& e : migrations::TabelaEtapas()) p.Marcar(e.caixa, true);
+  EXPECT_EQ(
+      run::LinhasFaltas(run::VerificarBases(origem_, destino_, p, migrations::TabelaEtapas())),
+      std::vector<std::string>{});
   // Nothing was written: no control tables, no columns added.
   EXPECT_EQ(db_.Scalar("select count(*) from pg_tables where tablename like 'controle%'"), "0");
   EXPECT_EQ(db_.Scalar("select count(*) from information_schema.columns where column_name in "
@@ -78,8 +80,9 @@ TEST_F(VerificacaoTest, ASourceLackingATableAndAColumnIsNamedPerOption) {
   testenv::MakeFirebirdDb(arquivo, kFonteSemEmpresa);
   origem_.Connect(testenv::Embedded(arquivo));
   // The columns Cliente and Forma Farmacêutica add exist, as after those runs.
-  db_.Exec("ALTER TABLE cliente ADD codigoclientefc integer;"
-           "ALTER TABLE formafarmaceutica ADD id_forma_farmaceutica varchar(2)");
+  db_.Exec(
+      "ALTER TABLE cliente ADD codigoclientefc integer;"
+      "ALTER TABLE formafarmaceutica ADD id_forma_farmaceutica varchar(2)");
   EXPECT_EQ(run::LinhasFaltas(Verificar({"cb_venda", "cb_Fornecedor"})),
             (std::vector<std::string>{
                 "Fornecedor: a tabela T_FORNECEDOR não existe na base de origem",
@@ -110,12 +113,15 @@ TEST_F(VerificacaoTest, AColumnAnEarlierOptionAddsNeedsThatOptionTickedOrImporte
                         Caso{"Grupo importado", {"cb_Produto"}, true, {}}}) {
     db_.Exec("DROP TABLE IF EXISTS controlemigracao");
     if (c.importado) {
-      db_.Exec("CREATE TABLE controlemigracao (codigo integer primary key, importado boolean);"
-               "INSERT INTO controlemigracao VALUES (2, true), (3, false)");
+      db_.Exec(
+          "CREATE TABLE controlemigracao (codigo integer primary key, importado boolean);"
+          "INSERT INTO controlemigracao VALUES (2, true), (3, false)");
     }
     run::ParametrosExecucao p;
     for (const char* caixa : c.caixas) p.Marcar(caixa, true);
-    EXPECT_EQ(run::LinhasFaltas(run::VerificarBases(origem_, destino_, p)), c.esperado)
+    EXPECT_EQ(
+        run::LinhasFaltas(run::VerificarBases(origem_, destino_, p, migrations::TabelaEtapas())),
+        c.esperado)
         << c.nome;
   }
 }
@@ -128,7 +134,7 @@ TEST_F(VerificacaoTest, ARefusalInsideAnOpenTransactionLeavesItUsable) {
   run::MarcarOpcao(p, "cb_Produto", true, destino_);
   ASSERT_TRUE(destino_.ServerInTransaction());
   const int nivel = destino_.depth();
-  const auto faltas = run::VerificarBases(origem_, destino_, p);
+  const auto faltas = run::VerificarBases(origem_, destino_, p, migrations::TabelaEtapas());
   ASSERT_FALSE(faltas.empty());
   EXPECT_NE(run::LinhasFaltas(faltas).front().find("DENSIDADEPRODUTO"), std::string::npos)
       << run::LinhasFaltas(faltas).front();
@@ -170,7 +176,7 @@ TEST_F(VerificacaoTest, ARefusedRunWritesNothing) {
   run::ParametrosExecucao p;
   p.Marcar("cb_Fornecedor", true);
   run::ContextoExecucao ctx{origem_, destino_, ui, log, controle, p, {}};
-  const run::ResultadoExecucao r = run::IniciarMigracao(ctx, run::TabelaEtapas());
+  const run::ResultadoExecucao r = run::IniciarMigracao(ctx, migrations::TabelaEtapas());
   EXPECT_TRUE(r.faltam_objetos);
   EXPECT_FALSE(r.executou);
   ASSERT_EQ(ui.mensagens.size(), 1u);

@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "db/encoding.h"
-#include "services/config_ini.h"
 #include "db/query.h"
+#include "platform/config_ini.h"
 
 namespace testenv {
 

@@ -7,7 +7,7 @@
 
 #include "db/fb_connection.h"
 #include "db/pg_connection.h"
-#include "services/interacao.h"
+#include "platform/interacao.h"
 
 namespace testenv {
 

@@ -1,4 +1,4 @@
-#include "services/arquivo_atomico.h"
+#include "platform/arquivo_atomico.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +78,7 @@ TEST(VerificarGravacao, RaisesWhatTheReplacementWouldMeet) {
       // The file's own name fits; the temporary file's beside it does not.
       {"a name too long for the temporary file",
        [](const fs::path& p) { EscreverArquivo(p / (std::string(246, 'x') + ".log"), "antigo"); },
-       longo.c_str(),
-       ENAMETOOLONG},
+       longo.c_str(), ENAMETOOLONG},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);

@@ -1,4 +1,4 @@
-#include "services/config_ini.h"
+#include "platform/config_ini.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 #include "db/error.h"
-#include "services/configuracao.h"
+#include "platform/configuracao.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "db/error.h"
+#include "migrations/etapas.h"
+#include "platform/conexao_perdida.h"
+#include "platform/explicacao_erro.h"
 #include "run/erro_da_opcao.h"
-#include "services/conexao_perdida.h"
-#include "services/explicacao_erro.h"
 
 namespace {
 
@@ -244,7 +245,8 @@ TEST_P(ExplicacaoErroTest, TellsWhatHappenedAndWhatToDo) {
   const Caso& c = GetParam();
   db::Error erro(c.texto, c.sqlstate);
   erro.set_gds(c.gds);
-  const services::Explicacao e = run::ExplicarErroDaOpcao(erro, c.opcao);
+  const services::Explicacao e =
+      run::ExplicarErroDaOpcao(erro, c.opcao, &migrations::TabelaEtapas());
   EXPECT_EQ(e.classe, c.classe);
   EXPECT_EQ(e.ausente, c.ausente);
   const std::string texto = e.Texto();
@@ -267,8 +269,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, ExplicacaoErroTest, ::testing::ValuesIn(kCasos),
 // a failure of no known kind, or one that explains itself, keeps its text.
 TEST(ExplicacaoErro, GoesBeforeTheOriginalTextWhichStaysWhole) {
   const db::Error coluna("ERROR:  column \"codigoclientefc\" does not exist", "42703");
-  EXPECT_EQ(run::TextoErroDaOpcao(coluna, "Venda", "ERRO AO MIGRAR VENDA: ",
-                                  std::string(coluna.what()) + "\nÚltimo registro lido"),
+  EXPECT_EQ(run::TextoErroDaOpcao(
+                coluna, "Venda", &migrations::TabelaEtapas(),
+                "ERRO AO MIGRAR VENDA: ", std::string(coluna.what()) + "\nÚltimo registro lido"),
             "ERRO AO MIGRAR VENDA: Falta na base de destino a coluna CODIGOCLIENTEFC, que a "
             "opção Cliente/Paciente cria ao ser migrada. Migre Cliente/Paciente antes de "
             "Venda.\nERROR:  column \"codigoclientefc\" does not exist\nÚltimo registro lido");

@@ -17,7 +17,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "services/arquivo_atomico.h"
+#include "platform/arquivo_atomico.h"
 #include "support/ambiente.h"
 #include "support/arquivos.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "db/error.h"
-#include "services/buscas.h"
-#include "services/numeros.h"
-#include "services/texto.h"
+#include "schema/buscas.h"
+#include "schema/numeros.h"
+#include "schema/texto.h"
 
 namespace {
 

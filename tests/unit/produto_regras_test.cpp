@@ -1,4 +1,4 @@
-#include "migrations/produto_regras.h"
+#include "migrations/registers/produto_regras.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,209 @@
+#include "migrations/people/cliente.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "db/dataset.h"
+#include "db/encoding.h"
+#include "db/error.h"
+#include "db/named_params.h"
+#include "db/query.h"
+#include "routine/envio_paralelo.h"
+#include "routine/rotina.h"
+#include "run/controle_migracao.h"
+#include "run/log_migracao.h"
+#include "schema/base_origem.h"
+#include "schema/buscas.h"
+#include "schema/codigos.h"
+#include "schema/limpeza_adiada.h"
+#include "schema/lumivar_pg.h"
+#include "schema/texto.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+
+namespace {
+
+constexpr std::int64_t kRegistrosPorCommit = 1000;  // a commit after every 1001 records
+
+}  // namespace
+
+namespace {
+
+std::string Aparado(const db::Value& v, std::size_t largura) {
+  return db::Utf8Left(services::Aparar(v.AsString()), largura);
+}
+
+std::string SemBarrasInvertidas(std::string texto) {
+  std::erase(texto, '\\');
+  return texto;
+}
+
+// One run of MigrarCliente from the record count on.
+class MigracaoCliente {
+ public:
+  MigracaoCliente(run::ContextoExecucao& ctx, db::Query& origem, services::BuscasDestino& buscas,
+                  std::int64_t maior_bairro, std::int64_t maior_cidade)
+      : ctx_(ctx),
+        destino_(ctx.destino),
+        origem_(origem),
+        buscas_(buscas),
+        contador_bairro_(maior_bairro),
+        contador_cidade_(maior_cidade),
+        clientes_(destino_, pg::us_ClienteInsercao, InsercoesPendentes::Recusa::kInterrompe),
+        limpeza_(destino_, clientes_.linhas(), services::LimpezaAdiada::Modo::kNormalizarTexto),
+        posicao_nome_(clientes_.Posicao("NOMECLIENTE")),
+        posicao_rotulo_(clientes_.Posicao("NOMEROTULOCLIENTE")),
+        envio_(destino_, {clientes_.insercao()}, [this] { limpeza_.Completar(); }) {}
+
+  void Executar() {
+    std::int64_t total = 0;
+    try {
+      total = origem_.RecordCount();
+    } catch (const std::exception&) {
+      // An unreadable count only leaves the progress without a total.
+    }
+    ctx_.ui.IniciarEtapa("Importar Clientes", std::to_string(total));
+    GuardarGravadosAoFalhar(
+        destino_, [this] { Percorrer(); }, [this] { envio_.EnviarAqui(clientes_.linhas()); });
+    ctx_.ui.ConcluirEtapa();
+    ReiniciarERegistrar(ctx_, {"PROXIMO_CLIENTE", "CLIENTE", "CODIGOCLIENTE"}, processados_,
+                        "Migrar Clientes", "Clientes Encontrados: ", total);
+    ctx_.controle.MarcarImportado(5);
+  }
+
+ private:
+  void Percorrer() {
+    migrados_ = CarregarCodigos(destino_, pg::kCodigosClienteFc);
+    siglas_ = CarregarSiglasEstado(destino_);
+    {
+      // The highest code is read once: every later code is one this routine
+      // gave, since nothing else writes CLIENTE during the run.
+      db::Query maior(destino_, pg::kProximoCliente);
+      maior.Open();
+      ultimo_codigo_ = maior.Eof() ? 0 : maior.FieldAt(0).AsInteger();
+    }
+    std::int64_t desde_confirmacao = 0;
+    envio_.Percorrer(clientes_.linhas(), [&] {
+      while (!origem_.Eof()) {
+        ++desde_confirmacao;
+        ctx_.ui.ProcessarEventos();
+        const std::int64_t id = origem_.Field("CLI_ID").AsInteger();
+        if (!migrados_.contains(id)) {
+          Gravar(id);
+          migrados_.insert(id);
+        }
+        ctx_.ui.AtualizarRegistro(++processados_);
+        origem_.Next();
+        if (desde_confirmacao > kRegistrosPorCommit) {
+          envio_.Enviar(clientes_.linhas());
+          desde_confirmacao = 0;
+        }
+      }
+      if (desde_confirmacao > 0) envio_.EnviarAqui(clientes_.linhas());
+    });
+    envio_.Aguardar();
+  }
+
+  void Gravar(std::int64_t id) {
+    const auto& f = [this](const char* nome) -> const db::Value& { return origem_.Field(nome); };
+    // A neighbourhood or city not known yet is asked of the target, which
+    // is then the loop's alone.
+    if ((!f("BAIRRO").IsNull() && !buscas_.ConheceBairro(f("BAIRRO").AsString())) ||
+        (!f("CIDADE").IsNull() && !buscas_.ConheceCidade(f("CIDADE").AsString()))) {
+      envio_.Aguardar();
+    }
+    // Neighbourhood and city first: creating one is a commit point, which
+    // sends the rows held before this customer's first, here: the city may
+    // be created right after the neighbourhood, on the same connection.
+    const CodigosEndereco endereco =
+        BuscarOuCriarEndereco(buscas_, f("BAIRRO"), f("CIDADE"), contador_bairro_, contador_cidade_,
+                              [this] { envio_.EnviarAqui(clientes_.linhas()); });
+    // From here nothing reads the target: a row held is whole once its name
+    // is cleaned, with the block's other names, before the block is sent.
+    clientes_.Nova("Cliente " + std::to_string(id));
+    clientes_.Definir("CODIGOCLIENTE", ++ultimo_codigo_);
+    clientes_.Definir("CODIGOCLIENTEFC", id);
+    limpeza_.Pedir(services::Aparar(f("CLI_RAZAO").AsString()),
+                   [this](std::vector<db::Value>& linha, const std::string& limpo) {
+                     const std::string nome = db::Utf8Left(limpo, 50);
+                     linha[posicao_rotulo_] = db::Utf8Left(services::Aparar(nome), 30);
+                     linha[posicao_nome_] = nome;
+                   });
+    clientes_.Definir("ENDERECOCLIENTE", Aparado(f("CLI_ENDERECO"), 50));
+    clientes_.Definir("COMPLEMENTOCLIENTE", Aparado(f("CLI_COMPLEMENTO"), 20));
+    clientes_.Definir("NUMEROENDERECOCLIENTE", Aparado(f("CLI_NUMERO"), 7));
+    clientes_.Definir("CEPCLIENTE", db::Utf8Left(f("CLI_CEP").AsString(), 8));
+    clientes_.Definir("IE_ATIVO", "A");
+    if (const auto& doc = f("CLI_CPF_CNPJ"); !doc.IsNull()) {
+      // The source number as plain digits: a leading zero is already gone.
+      clientes_.Definir("CPFCNPJCLIENTE", db::Utf8Left(std::to_string(doc.AsInteger()), 18));
+    }
+    if (const auto& rg = f("CLI_RG_IE"); !rg.IsNull()) {
+      clientes_.Definir("RGCLIENTE", SemBarrasInvertidas(Aparado(rg, 20)));
+    }
+    if (const auto& obs = f("CLI_OBS"); !obs.IsNull()) {
+      clientes_.Definir("MENSAGEMVENDACLIENTE", db::Utf8Left(obs.AsString(), 100));
+    }
+    clientes_.Definir("CODIGOBAIRRO", endereco.bairro);
+    clientes_.Definir("CODIGOCIDADE", endereco.cidade);
+    if (const auto& uf = f("UF"); !uf.IsNull()) {
+      const std::string sigla = uf.AsString();
+      if (siglas_.contains(services::FormaNoDestino(sigla))) {
+        clientes_.Definir("SIGLAESTADO", sigla);
+      }
+    }
+    clientes_.Definir("TELEFONECLIENTE", db::Utf8Left(f("CLI_FONE1").AsString(), 20));
+    clientes_.Definir("CELULARCLIENTE", db::Utf8Left(f("CLI_FONE2").AsString(), 20));
+    clientes_.Definir("DATANASCIMENTOCLIENTE", db::DateOrZero(f("DT_NASCIMENTO")));
+    clientes_.Definir("EMAILCLIENTE", db::Utf8Left(f("DS_EMAIL").AsString(), 60));
+  }
+
+  run::ContextoExecucao& ctx_;
+  db::PgConnection& destino_;
+  db::Query& origem_;
+  services::BuscasDestino& buscas_;
+  std::int64_t contador_bairro_;
+  std::int64_t contador_cidade_;
+  InsercoesPendentes clientes_;
+  services::LimpezaAdiada limpeza_;  // the names, cleaned a block at a time
+  std::size_t posicao_nome_;
+  std::size_t posicao_rotulo_;
+  EnvioEmParalelo envio_;
+  std::unordered_set<std::int64_t> migrados_;  // CODIGOCLIENTEFC in CLIENTE
+  std::unordered_set<std::string> siglas_;
+  std::int64_t ultimo_codigo_ = 0;
+  std::int64_t processados_ = 0;
+};
+
+}  // namespace
+
+void MigrarCliente(run::ContextoExecucao& ctx) {
+  // The column, the counters and the source query come before the routine's
+  // own handler: an error there ends the run.
+  auto& destino = ctx.destino;
+  destino.ExecuteDirect(pg::kAtributoCodigoClienteFc);
+  services::BuscasDestino buscas(destino);
+  const std::int64_t maior_bairro = buscas.MaiorCodigoBairro();
+  const std::int64_t maior_cidade = buscas.MaiorCodigoCidade();
+  db::Query origem(ctx.origem, datamodules::base_origem::qu_dadoscliente);
+  {
+    services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
+    origem.Open();
+  }
+  ExecutarRotina(ctx, {"Migrar Clientes", "Erro ao importar clientes!\n"}, [&](bool&) {
+    MigracaoCliente(ctx, origem, buscas, maior_bairro, maior_cidade).Executar();
+  });
+}
+
+run::SentencasRotina SentencasMigrarCliente() {
+  run::SentencasRotina s{{datamodules::base_origem::qu_dadoscliente},
+                         {pg::kAtributoCodigoClienteFc, pg::us_ClienteInsercao,
+                          pg::kCodigosClienteFc, pg::kProximoCliente},
+                         {{"CLIENTE", "CODIGOCLIENTEFC"}}};
+  for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
+  for (auto& t : SentencasSiglasEstado()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+}  // namespace migrations

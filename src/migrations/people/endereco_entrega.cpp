@@ -1,0 +1,222 @@
+#include "migrations/people/endereco_entrega.h"
+
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "db/encoding.h"
+#include "db/error.h"
+#include "db/named_params.h"
+#include "db/query.h"
+#include "platform/interrupcao.h"
+#include "routine/insercoes_pendentes.h"
+#include "routine/rotina.h"
+#include "run/controle_migracao.h"
+#include "schema/base_origem.h"
+#include "schema/buscas.h"
+#include "schema/codigos.h"
+#include "schema/lumivar_pg.h"
+#include "schema/texto.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+
+namespace {
+
+constexpr int kCodigoMigracao = 17;
+constexpr const char* kNomeLog = "Importar Endereco Entrega Clientes";
+constexpr const char* kMensagemErro = "Erro ao importar endereco entrega clientes!\n";
+constexpr const char* kCommitWork = "commit work";
+constexpr const char* kEstadoPadrao = "MG";
+constexpr const char* kTituloPadrao = "ENTREGA";
+constexpr std::size_t kPorEnvio = 1000;
+
+// What the error box names after the error's text.
+struct Posicao {
+  std::string codigo_cliente;  // of the last address row begun; empty before the first
+  std::string cdcli;           // of the source record being read; empty before the first
+  std::string Texto() const { return " " + codigo_cliente + " " + cdcli; }
+};
+
+std::string TextoAparado(const db::Value& v, std::size_t largura) {
+  return db::Utf8Left(services::Aparar(v.AsString()), largura);
+}
+
+// One run of MigrarEnderecoEntrega from the sequence counter on.
+class MigracaoEnderecoEntrega {
+ public:
+  MigracaoEnderecoEntrega(run::ContextoExecucao& ctx, Posicao& posicao)
+      : ctx_(ctx),
+        destino_(ctx.destino),
+        posicao_(posicao),
+        buscas_(destino_),
+        insercao_(destino_, pg::us_ClienteEndereco_Insert,
+                  InsercoesPendentes::Recusa::kInterrompe) {}
+
+  void Executar(std::int64_t inicio, std::int64_t fim) {
+    sequencia_ =
+        services::ProximoCodigo(destino_, ctx_.ui, "CLIENTE_ENDERECO_ENTREGA", "NR_SEQUENCIA");
+    contador_bairro_ = buscas_.MaiorCodigoBairro();
+    contador_cidade_ = buscas_.MaiorCodigoCidade();
+    // Nothing writes CLIENTE during the routine.
+    clientes_ = CarregarCodigos(destino_, pg::kCodigosCliente);
+
+    db::Query src(ctx_.origem, datamodules::base_origem::qu_dadosclienteendereco);
+    src.SetParam("CODIGOINICIO", inicio);
+    src.SetParam("CODIGOFIM", fim);
+    src.Open();
+    const std::int64_t total = src.RecordCount();
+    ctx_.ui.IniciarEtapa("Migrar Endereços de Entrega", std::to_string(total));
+    std::int64_t processados = 0;
+    // Every source record is a commit point: the addresses are held and
+    // sent together, at the latest before a neighbourhood or city is
+    // created (so none is created after an address the target refuses),
+    // every kPorEnvio, at the end and, should the walk fail, before the
+    // failure is reported.
+    GuardarGravadosAoFalhar(
+        destino_,
+        [&] {
+          for (; !src.Eof();) {
+            ctx_.ui.ProcessarEventos();
+            const std::int64_t cdcli = src.Field("CDCLI").AsInteger();
+            posicao_.cdcli = std::to_string(cdcli);
+            if (clientes_.contains(cdcli)) Gravar(src, cdcli);
+            src.Next();
+            ctx_.ui.AtualizarRegistro(++processados);
+            if (insercao_.pendentes() >= kPorEnvio) Enviar();
+          }
+          Enviar();
+        },
+        [&] { Enviar(); });
+    ctx_.ui.ConcluirEtapa();
+    // Skipped addresses count as well.
+    ReiniciarERegistrar(ctx_,
+                        {"PROXIMO_CLI_END_ENTREGA", "CLIENTE_ENDERECO_ENTREGA", "NR_SEQUENCIA"},
+                        processados, kNomeLog, "Enderecos Encontrados: ", total);
+    ctx_.controle.MarcarImportado(kCodigoMigracao);
+  }
+
+ private:
+  void Gravar(const db::Query& src, std::int64_t cdcli) {
+    const auto& f = [&src](const char* nome) -> const db::Value& { return src.Field(nome); };
+    ++sequencia_;
+    posicao_.codigo_cliente = std::to_string(cdcli);
+    // A name not seen before may be created, which is committed at once:
+    // the addresses before it go first.
+    const bool bairro_novo = NomeNovo(bairros_vistos_, f("BAIRR"));
+    const bool cidade_nova = NomeNovo(cidades_vistas_, f("MUNIC"));
+    if (bairro_novo || cidade_nova) Enviar();
+    const CodigosEndereco endereco = BuscarOuCriarEndereco(
+        buscas_, f("BAIRR"), f("MUNIC"), contador_bairro_, contador_cidade_, [] {});
+    auto& q = insercao_;
+    // A refused row raises the database's own error; the box names it by
+    // its position.
+    q.Nova("");
+    posicoes_.push_back(posicao_);
+    q.Definir("NR_SEQUENCIA", sequencia_);
+    q.Definir("IE_ATIVO", "A");
+    q.Definir("DS_CONTATO_CEL", db::Utf8Left(f("OCENDER").AsString(), 50));
+    q.Definir("CODIGOCLIENTE", cdcli);
+    const db::Value& titulo = f("DESCREND");
+    q.Definir("DS_TITULO",
+              titulo.IsNull() ? std::string(kTituloPadrao) : db::Utf8Left(titulo.AsString(), 50));
+    // The first 255 characters, of which the column keeps 100.
+    q.Definir("DS_ENDERECO", TextoAparado(f("ENDER"), 100));
+    q.Definir("NR_ENDERECO", TextoAparado(f("ENDNR"), 7));
+    q.Definir("DS_COMPLEMENTO", TextoAparado(f("ENDCP"), 255));
+    q.Definir("CD_CEP", db::Utf8Left(f("NRCEP").AsString(), 8));
+    q.Definir("CD_BAIRRO", endereco.bairro);
+    q.Definir("CD_CIDADE", endereco.cidade);
+    q.Definir("SG_ESTADO", Estado(f("UNFED")));
+    q.Definir("DDD_TELEFONE", db::Utf8Left(f("NRDDD").AsString(), 4));
+    q.Definir("NR_TELEFONE", db::Utf8Left(f("NRTEL").AsString(), 20));
+    q.Definir("DDD_CELULAR", db::Utf8Left(f("NRDDD2").AsString(), 4));
+    q.Definir("NR_CELULAR", db::Utf8Left(f("NRTEL2").AsString(), 20));
+  }
+
+  static bool NomeNovo(std::unordered_set<std::string>& vistos, const db::Value& nome) {
+    return !nome.IsNull() && vistos.insert(nome.AsString()).second;
+  }
+
+  // Sends the held addresses, each record's commit point with them. A
+  // refused one is named by the position it was written at.
+  void Enviar() {
+    try {
+      insercao_.Aplicar();
+    } catch (...) {
+      if (insercao_.aceitas() < posicoes_.size()) posicao_ = posicoes_[insercao_.aceitas()];
+      posicoes_.clear();
+      throw;
+    }
+    posicoes_.clear();
+    destino_.ExecuteDirect(kCommitWork);
+  }
+
+  // Null for a null or empty state, else ValidarSiglaEstado with "MG".
+  // Each text is asked once: nothing writes ESTADO during the routine.
+  db::Value Estado(const db::Value& unfed) {
+    const std::string sigla = unfed.AsString();
+    if (sigla.empty()) return {};
+    auto it = estados_.find(sigla);
+    if (it == estados_.end()) {
+      it = estados_.emplace(sigla, ValidarSiglaEstado(destino_, sigla, kEstadoPadrao)).first;
+    }
+    return db::Utf8Left(it->second, 2);
+  }
+
+  run::ContextoExecucao& ctx_;
+  db::PgConnection& destino_;
+  Posicao& posicao_;
+  services::BuscasDestino buscas_;
+  InsercoesPendentes insercao_;
+  std::vector<Posicao> posicoes_;  // of the held rows
+  std::unordered_set<std::string> bairros_vistos_;
+  std::unordered_set<std::string> cidades_vistas_;
+  std::unordered_set<std::int64_t> clientes_;
+  std::unordered_map<std::string, std::string> estados_;
+  std::int64_t sequencia_ = 0;
+  std::int64_t contador_bairro_ = 0;
+  std::int64_t contador_cidade_ = 0;
+};
+
+}  // namespace
+
+std::string ValidarSiglaEstado(db::PgConnection& destino, const std::string& sigla,
+                               const std::string& padrao) {
+  db::Query q(destino, pg::kSiglaEstadoMaiuscula);
+  q.SetParam("VMS_PARSIGLAESTADO", db::UpperAscii(sigla));
+  q.Open();
+  return q.Eof() ? padrao : sigla;
+}
+
+void MigrarEnderecoEntrega(run::ContextoExecucao& ctx) {
+  const std::int64_t inicio = ctx.parametros.CampoInteiro("ed_ClienteInicio");
+  const std::int64_t fim = ctx.parametros.CampoInteiro("ed_ClienteFim");
+  Posicao posicao;
+  ExecutarRotina(ctx, {kNomeLog, kMensagemErro}, [&](bool&) {
+    // The box shows the error's text, a blank, the customer of the address
+    // row being written, a blank and the source customer being read.
+    try {
+      MigracaoEnderecoEntrega(ctx, posicao).Executar(inicio, fim);
+    } catch (const db::Error& e) {
+      if (services::Interrompido()) throw;
+      throw db::Error(e.what() + posicao.Texto(), e.sqlstate(), e.statement());
+    } catch (const std::exception& e) {
+      if (services::Interrompido()) throw;
+      throw std::runtime_error(e.what() + posicao.Texto());
+    }
+  });
+}
+
+run::SentencasRotina SentencasMigrarEnderecoEntrega() {
+  run::SentencasRotina s{
+      {datamodules::base_origem::qu_dadosclienteendereco},
+      {pg::us_ClienteEndereco_Insert, pg::kCodigosCliente, pg::kSiglaEstadoMaiuscula,
+       services::TextoProximoCodigo("CLIENTE_ENDERECO_ENTREGA", "NR_SEQUENCIA")},
+      {}};
+  for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+}  // namespace migrations

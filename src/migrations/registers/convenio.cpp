@@ -1,0 +1,115 @@
+#include "migrations/registers/convenio.h"
+
+#include "db/dataset.h"
+#include "db/query.h"
+#include "platform/interacao.h"
+#include "routine/insercoes_pendentes.h"
+#include "routine/rotina.h"
+#include "run/controle_migracao.h"
+#include "schema/base_origem.h"
+#include "schema/buscas.h"
+#include "schema/codigos.h"
+#include "schema/lumivar_pg.h"
+#include "schema/texto.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+
+namespace {
+
+constexpr int kCodigoMigracao = 13;
+constexpr const char* kNomeLog = "Migrar Convenio";
+constexpr const char* kMensagemErro = "Erro ao importar convenios!\n";
+
+// A neighbourhood or city is looked up by its trimmed name; null stays null.
+db::Value NomeAparado(const db::Value& nome) {
+  if (nome.IsNull()) return {};
+  return services::Aparar(nome.AsString());
+}
+
+// Texts go as read (a null one as the empty text), cut by the dataset to
+// the widths of CONVENIO.
+void PreencherConvenio(const db::Query& src, const CodigosEndereco& endereco, db::Dataset& conv) {
+  const auto& f = [&src](const char* nome) -> const db::Value& { return src.Field(nome); };
+  conv.Set("CODIGOCONVENIO", f("COD_EMPRESA"));
+  conv.Set("NOMECONVENIO", f("NOM_EMPRESA").AsString());
+  conv.Set("CNPJCONVENIO", f("NUM_CNPJ").AsString());
+  conv.Set("IECONVENIO", f("NUM_INSCEST").AsString());
+  conv.Set("DIARECEBIMENTOCONVENIO", f("DIA_VENCTO"));
+  const db::Value& desconto = f("PRC_DESCONTO");
+  conv.Set("DESCONTOCONVENIO", desconto.IsNull() ? db::Value(0) : desconto);
+  conv.Set("CODIGOBAIRRO", endereco.bairro);
+  conv.Set("CODIGOCIDADE", endereco.cidade);
+  conv.Set("ENDERECOCONVENIO", f("END_EMPRESA").AsString());
+  conv.Set("NUMEROENDERECOCONVENIO", f("NUM_ENDERECO").AsString());
+  conv.Set("CEPCONVENIO", f("CEP_EMPRESA").AsString());
+  conv.Set("COMPLEMENTOCONVENIO", f("CMP_ENDERECO").AsString());
+  conv.Set("TELEFONECONVENIO", f("NUM_FONE").AsString());
+  if (const std::string uf = f("EST_EMPRESA").AsString(); services::SiglaEstadoValida(uf)) {
+    conv.Set("SIGLAESTADO", uf);
+  }
+}
+
+}  // namespace
+
+void MigrarConvenio(run::ContextoExecucao& ctx) {
+  auto& destino = ctx.destino;
+  // Up to the opened source, outside the routine's handler: an error there
+  // ends the run. New neighbourhoods and cities go with the routine's own
+  // commit.
+  services::BuscasDestino buscas(destino, services::AposCriar::kSemCommit);
+  std::int64_t contador_cidade = buscas.MaiorCodigoCidade();
+  std::int64_t contador_bairro = buscas.MaiorCodigoBairro();
+  db::Dataset convenios(destino, pg::qu_ManutencaoConvenio, {pg::us_Convenio_Insert, "", ""},
+                        /*cached_updates=*/true);
+  convenios.SetParam("VMI_PARCODIGOCONVENIO", 0);
+  convenios.Open();
+  db::Query src(ctx.origem, datamodules::base_origem::qu_DadosConvenio);
+  {
+    services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
+    src.Open();
+  }
+  ExecutarRotina(ctx, {kNomeLog, kMensagemErro}, [&](bool&) {
+    const std::int64_t total = src.RecordCount();
+    ctx.ui.IniciarEtapa("Importar Convenio", std::to_string(total));
+    std::int64_t processados = 0;
+    // On a failure the neighbourhoods and cities created so far stay, and
+    // so do the agreements the apply wrote before the refused one; while
+    // the source is walked none has been sent.
+    GuardarGravadosAoFalhar(
+        destino,
+        [&] {
+          for (; !src.Eof();) {
+            ctx.ui.ProcessarEventos();
+            ctx.registro_lido = "Convenio " + src.Field("COD_EMPRESA").AsString();
+            const CodigosEndereco endereco = BuscarOuCriarEndereco(
+                buscas, NomeAparado(src.Field("BAI_EMPRESA")),
+                NomeAparado(src.Field("CID_EMPRESA")), contador_bairro, contador_cidade, [] {});
+            convenios.Append();
+            PreencherConvenio(src, endereco, convenios);
+            convenios.Post();
+            src.Next();
+            ctx.ui.AtualizarRegistro(++processados);
+          }
+          // A refused agreement names its code in the database's message.
+          ctx.registro_lido.clear();
+          convenios.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+        },
+        [] {});
+    services::Confirmar(destino);
+    ctx.ui.ConcluirEtapa();
+    ReiniciarERegistrar(ctx, {"PROXIMO_CONVENIO", "CONVENIO", "CODIGOCONVENIO"}, processados,
+                        kNomeLog, "Convenios Encontrados: ", total);
+    ctx.controle.MarcarImportado(kCodigoMigracao);
+  });
+}
+
+run::SentencasRotina SentencasMigrarConvenio() {
+  run::SentencasRotina s{{datamodules::base_origem::qu_DadosConvenio},
+                         {pg::qu_ManutencaoConvenio, pg::us_Convenio_Insert},
+                         {}};
+  for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+}  // namespace migrations

@@ -1,0 +1,88 @@
+#include "migrations/registers/excipiente.h"
+
+#include <optional>
+
+#include "db/dataset.h"
+#include "db/query.h"
+#include "routine/insercoes_pendentes.h"
+#include "routine/rotina.h"
+#include "run/controle_migracao.h"
+#include "run/log_migracao.h"
+#include "schema/base_origem.h"
+#include "schema/codigos.h"
+#include "schema/lumivar_pg.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+
+namespace {
+
+constexpr const char* kNomeLog = "Migrar Excipientes";
+
+// Pairs sent together: every pair used to be its own commit point; the
+// run as a whole is one unit of work.
+constexpr std::size_t kPorEnvio = 1000;
+
+}  // namespace
+
+void MigrarExcipiente(run::ContextoExecucao& ctx) {
+  ExecutarRotina(ctx, {kNomeLog, "Erro ao importar excipiente!\r"}, [&ctx](bool&) {
+    auto& destino = ctx.destino;
+    ctx.ui.ExibirAviso("Carregando dados...");
+    db::Query src(ctx.origem, datamodules::base_origem::qu_DadosExcipiente);
+    src.Open();
+    ctx.ui.FecharAviso();
+    db::Dataset excipiente(destino, pg::qu_ManutencaoProdutoExcipiente,
+                           {pg::us_ProdutoExcipiente_Insert, "", ""}, /*cached_updates=*/true);
+    excipiente.SetParam("VMI_PARCODIGOGRUPO", 0);
+    excipiente.SetParam("VMI_PARCODIGOPRODUTO", 0);
+    excipiente.Open();
+    const std::int64_t total = src.RecordCount();
+    ctx.ui.IniciarEtapa("Importar Excipientes", std::to_string(total));
+    // Nothing here adds, removes or re-keys products.
+    PrimeiroProdutoDoCodigo produtos(destino);
+    const auto enviar = [&] {
+      excipiente.Cancel();
+      excipiente.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+      services::Confirmar(destino);
+    };
+    std::int64_t contador = 0;
+    GuardarGravadosAoFalhar(
+        destino,
+        [&] {
+          for (; !src.Eof();) {
+            ctx.registro_lido = "Excipiente do produto " + src.Field("CD_PRODUTO").AsString();
+            const auto materia = produtos(src.Field("CD_PRODUTO").AsInteger());
+            const auto excip =
+                materia ? produtos(src.Field("CD_PRODUTO_EXCIPIENTE").AsInteger()) : std::nullopt;
+            if (materia && excip) {
+              excipiente.Append();
+              excipiente.Set("CODIGOGRUPO", materia->grupo);
+              excipiente.Set("CODIGOPRODUTO", materia->produto);
+              excipiente.Set("CODIGOGRUPOEXCIPIENTE", excip->grupo);
+              excipiente.Set("CODIGOPRODUTOEXCIPIENTE", excip->produto);
+              excipiente.Set("TIPOCALCULOEXCIPIENTE", 1);
+              excipiente.Post();
+              if (excipiente.PendingCount() >= kPorEnvio) enviar();
+            }
+            src.Next();
+            ctx.ui.AtualizarRegistro(++contador);
+          }
+        },
+        enviar);
+    enviar();
+    ctx.ui.ConcluirEtapa();
+    ctx.log.RegistrarLog(kNomeLog, LinhaContagem("Encontrados: ", total, contador));
+    ctx.controle.MarcarImportado(23);
+  });
+}
+
+run::SentencasRotina SentencasMigrarExcipiente() {
+  run::SentencasRotina s{{datamodules::base_origem::qu_DadosExcipiente},
+                         {pg::qu_ManutencaoProdutoExcipiente, pg::us_ProdutoExcipiente_Insert},
+                         {}};
+  for (auto& t : SentencasPrimeiroProduto()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+}  // namespace migrations

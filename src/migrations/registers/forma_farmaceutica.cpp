@@ -1,0 +1,69 @@
+#include "migrations/registers/forma_farmaceutica.h"
+
+#include "db/encoding.h"
+#include "db/query.h"
+#include "routine/rotina.h"
+#include "schema/base_origem.h"
+#include "schema/codigos.h"
+#include "schema/lumivar_pg.h"
+#include "schema/texto.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+
+namespace {
+
+std::string Corte(const db::Value& v, std::size_t largura) {
+  return services::Aparar(db::Utf8Left(v.AsString(), largura));
+}
+
+}  // namespace
+
+void MigrarFormaFarmaceutica(run::ContextoExecucao& ctx) {
+  ExecutarRotina(
+      ctx, {"Migrar Forma Farmaceutica", "ERRO AO MIGRAR FORMA FARMACEUTICA: "},
+      [&ctx](bool& iniciou) {
+        auto& destino = ctx.destino;
+        db::Query src(ctx.origem, datamodules::base_origem::qu_DadosFormaFarmaceutica);
+        src.Open();
+        ctx.ui.IniciarEtapa("Migrar Forma Farmacêutica", std::to_string(src.RecordCount()));
+        destino.StartTransaction();
+        iniciou = true;
+        destino.ExecuteDirect(pg::kAtributoIdForma);
+        destino.ExecuteDirect(pg::kApagaFormas);
+        services::Confirmar(destino);
+        db::Query ins(destino, pg::kInsereForma);
+        std::int64_t feitos = 0;
+        for (; !src.Eof(); src.Next()) {
+          ins.SetParam("par_codigoforma", src.Field("CODIGOFORMA").AsInteger());
+          // The source query's field holds 30 characters.
+          const db::Value descricao(db::Utf8Left(src.Field("DESCRICAOFORMA").AsString(), 30));
+          ins.SetParam("par_descricaoforma", Corte(descricao, 50));
+          ins.SetParam("par_tipoforma", 1);
+          ins.SetParam("par_validadeforma", src.Field("VALIDADEFORMA").AsInteger());
+          ins.SetParam("par_valorminimoforma", src.Field("VALORMINIMOFORMA").AsFloat());
+          ins.SetParam("par_usoforma", Corte(src.Field("USOFORMA"), 20));
+          ins.SetParam("par_custoadicionalforma", src.Field("CUSTOADICIONALFORMA").AsFloat());
+          ins.SetParam("par_id_forma_farmaceutica", Corte(src.Field("ID_FORMA_FARMACEUTICA"), 2));
+          ins.ExecSql();
+          services::Confirmar(destino);
+          ctx.ui.AtualizarRegistro(++feitos);
+          ctx.ui.ProcessarEventos();
+        }
+        for (const char* tipo : pg::kTiposForma) {
+          destino.ExecuteDirect(tipo);
+          services::Confirmar(destino);
+        }
+        ctx.ui.ConcluirEtapa();
+      });
+}
+
+run::SentencasRotina SentencasMigrarFormaFarmaceutica() {
+  run::SentencasRotina s{{datamodules::base_origem::qu_DadosFormaFarmaceutica},
+                         {pg::kAtributoIdForma, pg::kApagaFormas, pg::kInsereForma},
+                         {{"FORMAFARMACEUTICA", "ID_FORMA_FARMACEUTICA"}}};
+  for (const char* tipo : pg::kTiposForma) s.destino.emplace_back(tipo);
+  return s;
+}
+
+}  // namespace migrations

@@ -1,0 +1,307 @@
+#include "migrations/sales/venda.h"
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <future>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/error.h"
+#include "db/pending_writes.h"
+#include "db/query.h"
+#include "migrations/sales/formula_venda.h"
+#include "platform/interacao.h"
+#include "platform/interrupcao.h"
+#include "routine/envio_paralelo.h"
+#include "routine/insercoes_pendentes.h"
+#include "routine/rotina.h"
+#include "run/controle_migracao.h"
+#include "run/log_migracao.h"
+#include "schema/base_origem.h"
+#include "schema/buscas.h"
+#include "schema/codigos.h"
+#include "schema/lumivar_pg.h"
+#include "schema/texto.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+namespace origem = datamodules::base_origem;
+
+namespace {
+
+constexpr int kCodigoVenda = 11;
+// Sales sent and committed together: every sale used to be its own commit
+// point; the run as a whole is one unit of work, so only how much a
+// failure keeps depends on this.
+constexpr std::int64_t kVendasPorConfirmacao = 1000;
+constexpr std::int64_t kClienteNaoMigrado = 2;
+constexpr const char* kNomeLogErro = "Migrar Vendas";
+constexpr const char* kNomeLog = "Migrar Vedas";
+constexpr const char* kMensagemErro = "Erro ao importar venda!\n";
+constexpr const char* kAguarde = "Carregando dados...";
+
+// A date of the tab, day/month/year.
+db::DateTime LerData(const std::string& texto) {
+  if (auto data = services::LerDataDMA(texto)) return *data;
+  throw db::ConversionError("'" + texto + "' não é uma data válida");
+}
+
+// Whether a source order number is one the target's integer columns hold.
+bool NumeroInteiro(double n) {
+  return n == std::floor(n) && n >= std::numeric_limits<std::int32_t>::min() &&
+         n <= std::numeric_limits<std::int32_t>::max();
+}
+
+class MigracaoVenda {
+ public:
+  explicit MigracaoVenda(run::ContextoExecucao& ctx)
+      : ctx_(ctx), destino_(ctx.destino), commit_(destino_, pg::qu_Commit) {}
+
+  void Executar() {
+    PrepararDestino();
+    const std::int64_t vendedor =
+        services::ProximoCodigo(destino_, ctx_.ui, "VENDEDOR", "CODIGOVENDEDOR");
+    // Past the highest seller: the code itself is in use.
+    services::ReiniciarSequencia(destino_, ctx_.ui, "PROXIMO_VENDEDOR", ValorReinicio(vendedor, 0));
+    std::int64_t numero_venda = 0;
+    {
+      db::Query q(destino_, pg::qu_proximavenda);
+      q.Open();
+      numero_venda = q.FieldAt(0).AsInteger();
+    }
+
+    const db::DateTime inicio = LerData(ctx_.parametros.Campo("ed_DataInicial"));
+    const db::DateTime fim = LerData(ctx_.parametros.Campo("ed_DataFinal"));
+    GarantirFiliais(inicio, fim);
+
+    db::PendingWrites fila(destino_);
+    // The formulas and their rows are read on attachments of their own, so
+    // that the source sorts the three readings at once; where a second
+    // attachment is refused, one serves them all, one after the other.
+    const std::unique_ptr<db::FbConnection> origem_formulas = OutraLeitura();
+    const std::unique_ptr<db::FbConnection> origem_itens =
+        origem_formulas ? OutraLeitura() : nullptr;
+    db::Query vendas(ctx_.origem, origem::FC12000);
+    db::Query formulas(origem_formulas ? *origem_formulas : ctx_.origem, origem::FC12100);
+    db::Query itens(origem_itens ? *origem_itens : ctx_.origem, origem::FC12110);
+    // On an attachment of its own a reading is fetched ahead, on a thread
+    // of its own, while the rows before are written.
+    vendas.SetRecordKey("Orçamento", {"NRRQU", "CDFIL"});
+    formulas.SetRecordKey("Fórmula do orçamento", {"NRRQU", "CDFIL", "NUMEROFORMULA"});
+    itens.SetRecordKey("Item de fórmula do orçamento", {"NRRQU", "CDFIL", "NUMEROFORMULA"});
+    formulas.SetReadAhead(origem_formulas != nullptr);
+    itens.SetReadAhead(origem_itens != nullptr);
+    std::int64_t total = 0;
+    std::optional<BuscasVenda> buscas_lidas;
+    {
+      services::AvisoAberto aviso(ctx_.ui, kAguarde);
+      // The source sorts its readings while the look-ups are read from the
+      // target: each connection is used by one thread at a time.
+      const auto abrir = [&](std::vector<db::Query*> consultas) {
+        for (db::Query* q : consultas) {
+          q->SetParam("vmd_DataInicial", inicio);
+          q->SetParam("vmd_DataFinal", fim);
+          q->Open();
+          if (q == &vendas) total = vendas.RecordCount();
+        }
+      };
+      std::vector<std::future<void>> aberturas;
+      if (origem_itens) {
+        for (db::Query* q : {&vendas, &formulas, &itens}) {
+          aberturas.push_back(std::async(std::launch::async, abrir, std::vector{q}));
+        }
+      } else {
+        aberturas.push_back(
+            std::async(std::launch::async, abrir, std::vector{&vendas, &formulas, &itens}));
+      }
+      try {
+        buscas_lidas.emplace(destino_, fila);
+      } catch (...) {
+        for (auto& a : aberturas) a.wait();
+        throw;
+      }
+      // A failure is raised in the order of the readings.
+      for (auto& a : aberturas) a.wait();
+      for (auto& a : aberturas) a.get();
+    }
+    BuscasVenda& buscas = *buscas_lidas;
+    ctx_.ui.IniciarEtapa("Importar Vendas", std::to_string(total));
+    LinhaPendente venda(destino_, fila, pg::us_Venda);
+    FormulasVenda formulas_venda(destino_, fila, buscas, formulas, itens);
+    // Sent grouped, parents first, each kind in one COPY (or multi-row
+    // inserts); a refused block is replayed row by row in the order
+    // written. Each block goes while the next is read.
+    std::vector<const db::Statement*> ordem = buscas.Insercoes();
+    ordem.push_back(venda.insercao());
+    for (const db::Statement* s : formulas_venda.Insercoes()) ordem.push_back(s);
+    EnvioEmParalelo envio(destino_, std::move(ordem), [&] { formulas_venda.CompletarEtiquetas(); });
+    // Every question to the target during the loop waits for the block in
+    // flight first.
+    antes_de_perguntar_ = [&] { envio.Aguardar(); };
+    buscas.AntesDePerguntar(antes_de_perguntar_);
+    const auto enviar = [&] { envio.EnviarAqui(fila); };
+
+    std::int64_t gravados = 0;
+    GuardarGravadosAoFalhar(
+        destino_,
+        [&] {
+          envio.Percorrer(fila, [&] {
+            std::int64_t bloco = 0;
+            for (; !vendas.Eof(); vendas.Next()) {
+              ctx_.ui.ProcessarEventos();
+              const ChaveVenda chave{vendas.Field("DTENTR").AsDateTime(),
+                                     vendas.Field("NRRQU").AsFloat(),
+                                     vendas.Field("CDFIL").AsInteger()};
+              const db::Value& nrrqu = vendas.Field("NRRQU");
+              if (!nrrqu.IsNull() && !NumeroInteiro(nrrqu.AsFloat())) continue;
+              ctx_.registro_lido = TextoVenda(chave);
+              ++numero_venda;
+              GravarVenda(venda, vendas, numero_venda, vendedor, buscas);
+              formulas_venda.Migrar(numero_venda, chave);
+              ctx_.ui.AtualizarRegistro(++gravados);
+              if (++bloco == kVendasPorConfirmacao) {
+                envio.Enviar(fila);
+                bloco = 0;
+              }
+            }
+          });
+        },
+        enviar);
+    antes_de_perguntar_ = nullptr;
+    ctx_.registro_lido.clear();
+    enviar();
+    {
+      services::AvisoAberto aviso(ctx_.ui, kAguarde);
+      db::Query(destino_, pg::kVolumeFormasTipo5e6).ExecSql();
+      commit_.ExecSql();
+    }
+    ctx_.ui.ConcluirEtapa();
+
+    services::ReiniciarSequencia(
+        destino_, ctx_.ui, "PROXIMO_POSOLOGIA",
+        ValorReinicio(services::ProximoCodigo(destino_, ctx_.ui, "Posologia", "codigoposologia"),
+                      gravados));
+    services::ReiniciarSequencia(
+        destino_, ctx_.ui, "PROXIMA_VENDA",
+        ValorReinicio(services::ProximoCodigo(destino_, ctx_.ui, "VENDA", "NUMEROVENDA"),
+                      gravados));
+    ctx_.log.RegistrarLog(kNomeLog, LinhaContagem("Vendas Encontrados: ", total, gravados));
+    ctx_.controle.MarcarImportado(kCodigoVenda);
+  }
+
+ private:
+  // The placeholder product, the sale's source columns with their index,
+  // and a seller, each created once.
+  void PrepararDestino() {
+    db::Query q(destino_, pg::kProdutoExcluido);
+    q.Open();
+    if (q.Eof()) destino_.ExecuteDirect(pg::kInsereProdutoExcluido);
+    q.SetSql(pg::kColunaNumeroVendaFc);
+    q.Open();
+    if (q.Eof()) {
+      for (const char* sql : pg::kColunasVendaFc) destino_.ExecuteDirect(sql);
+    }
+    q.SetSql(pg::kExisteVendedor);
+    q.Open();
+    if (q.Eof()) destino_.ExecuteDirect(pg::kInsereVendedor);
+  }
+
+  void GarantirFiliais(const db::DateTime& inicio, const db::DateTime& fim) {
+    services::BuscasDestino buscas(destino_);
+    db::Query filiais(ctx_.origem, origem::qu_BuscaFiliais);
+    filiais.SetParam("vmd_DataInicial", inicio);
+    filiais.SetParam("vmd_DataFinal", fim);
+    for (filiais.Open(); !filiais.Eof(); filiais.Next()) {
+      if (!filiais.Field("CDFIL").IsNull())
+        buscas.GarantirFilial(filiais.Field("CDFIL").AsInteger());
+    }
+  }
+
+  // A second attachment to the source, or null where it is refused.
+  std::unique_ptr<db::FbConnection> OutraLeitura() {
+    std::unique_ptr<db::FbConnection> outra;
+    try {
+      outra = ctx_.origem.ConnectAgain();
+    } catch (const db::Error&) {
+    }
+    // The client library may set up its signal handlers again.
+    services::InstalarTratadoresSinal();
+    return outra;
+  }
+
+  // GarantirTaxaEntrega: the delivery fee 1, created when missing.
+  void GarantirTaxaEntrega() {
+    if (taxa_garantida_) return;
+    // The connection may be busy sending an earlier block.
+    if (antes_de_perguntar_) antes_de_perguntar_();
+    db::Query q(destino_, pg::kTaxaEntrega);
+    q.SetParam("codigo", "1");
+    q.Open();
+    if (q.Eof()) destino_.ExecuteDirect(pg::kInsereTaxaEntrega);
+    taxa_garantida_ = true;
+  }
+
+  void GravarVenda(LinhaPendente& v, const db::Query& src, std::int64_t numero,
+                   std::int64_t vendedor, const BuscasVenda& buscas) {
+    v.Nova(ctx_.registro_lido);
+    v.Definir("NUMEROVENDA", numero);
+    const db::Value& filial = src.Field("CDFIL");
+    v.Definir("CODIGOFILIAL", filial);
+    v.Definir("CODIGOFILIALPRODUCAO", filial);
+    v.Definir("CODIGOFILIALFC", filial);
+    const db::Value& nrrqu = src.Field("NRRQU");
+    if (!nrrqu.IsNull()) v.Definir("NUMEROVENDAFC", static_cast<std::int64_t>(nrrqu.AsFloat()));
+    v.Definir("DATAEMISSAOVENDA", src.Field("DTENTR"));
+    v.Definir("CODIGOVENDEDOR", vendedor);
+    // A customer that was not migrated, or none at all, is customer 2.
+    const db::Value& cdcli = src.Field("CDCLI");
+    const auto cliente = cdcli.IsNull() ? std::nullopt : buscas.Cliente(cdcli.AsInteger());
+    v.Definir("CODIGOCLIENTE", cliente.value_or(kClienteNaoMigrado));
+    v.Definir("VALORTOTALVENDA", src.Field("VRRQU"));
+    v.Definir("VALORLIQUIDOVENDA", src.Field("VRRQU"));
+    v.Definir("VALORDESCONTOVENDA", src.Field("VRDSC"));
+    const db::Value& taxa = src.Field("VRTXA");
+    if (taxa.AsFloat() != 0) {
+      GarantirTaxaEntrega();
+      v.Definir("CODIGOTAXAENTREGA", 1);
+      v.Definir("TAXAENTREGAVENDA", taxa);
+    } else {
+      v.Definir("TAXAENTREGAVENDA", 0);
+    }
+  }
+
+  run::ContextoExecucao& ctx_;
+  db::PgConnection& destino_;
+  db::Query commit_;
+  bool taxa_garantida_ = false;
+  std::function<void()> antes_de_perguntar_;  // during the record loop
+};
+
+}  // namespace
+
+void MigrarVenda(run::ContextoExecucao& ctx) {
+  ExecutarRotina(ctx, {kNomeLogErro, kMensagemErro},
+                 [&](bool& /*iniciou*/) { MigracaoVenda(ctx).Executar(); });
+}
+
+run::SentencasRotina SentencasMigrarVenda() {
+  run::SentencasRotina s{
+      {origem::qu_BuscaFiliais, origem::FC12000, origem::FC12100, origem::FC12110},
+      {pg::kProdutoExcluido, pg::kInsereProdutoExcluido, pg::kColunaNumeroVendaFc,
+       pg::kExisteVendedor, pg::kInsereVendedor, pg::qu_proximavenda, pg::kTaxaEntrega,
+       pg::kInsereTaxaEntrega, pg::us_Venda, pg::kVolumeFormasTipo5e6,
+       services::TextoProximoCodigo("VENDEDOR", "CODIGOVENDEDOR"),
+       services::TextoProximoCodigo("Posologia", "codigoposologia"),
+       services::TextoProximoCodigo("VENDA", "NUMEROVENDA")},
+      {{"VENDA", "CODIGOFILIALFC"}, {"VENDA", "NUMEROVENDAFC"}}};
+  for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
+  for (auto& t : SentencasFormulaVenda()) s.destino.push_back(std::move(t));
+  return s;
+}
+
+}  // namespace migrations

@@ -1,0 +1,83 @@
+#include "routine/envio_paralelo.h"
+
+#include <exception>
+
+#include "platform/interrupcao.h"
+#include "schema/lumivar_pg.h"
+
+namespace migrations {
+
+EnvioEmParalelo::EnvioEmParalelo(db::PgConnection& destino, std::vector<const db::Statement*> ordem,
+                                 std::function<void()> completar)
+    : destino_(destino),
+      bloco_(destino),
+      commit_(destino, datamodules::lumivar_pg::qu_Commit),
+      completar_(std::move(completar)) {
+  bloco_.GroupOnSend(std::move(ordem));
+}
+
+EnvioEmParalelo::~EnvioEmParalelo() {
+  if (!em_curso_.valid()) return;
+  em_curso_.wait();
+  destino_.SetLockWaitHook(std::move(espera_));
+}
+
+void EnvioEmParalelo::Aguardar() {
+  if (!em_curso_.valid()) return;
+  em_curso_.wait();
+  destino_.SetLockWaitHook(std::move(espera_));
+  try {
+    em_curso_.get();
+  } catch (...) {
+    falhou_ = true;
+    throw;
+  }
+}
+
+void EnvioEmParalelo::Percorrer(db::PendingWrites& fila, const std::function<void()>& laco) {
+  try {
+    laco();
+  } catch (...) {
+    std::exception_ptr anterior;
+    try {
+      Aguardar();
+    } catch (...) {
+      anterior = std::current_exception();
+    }
+    if (falhou_) {
+      fila.Clear();
+      if (anterior) std::rethrow_exception(anterior);
+    }
+    throw;
+  }
+}
+
+void EnvioEmParalelo::EnviarECommitar() {
+  bloco_.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+  commit_.ExecSql();
+}
+
+void EnvioEmParalelo::Assumir(db::PendingWrites& fila) {
+  Aguardar();
+  if (completar_) completar_();
+  bloco_.TakeFrom(fila);
+}
+
+void EnvioEmParalelo::Enviar(db::PendingWrites& fila) {
+  Assumir(fila);
+  espera_ = destino_.lock_wait_hook();
+  destino_.SetLockWaitHook([](int) { services::VerificarInterrupcao(); });
+  try {
+    em_curso_ = std::async(std::launch::async, [this] { EnviarECommitar(); });
+  } catch (...) {
+    destino_.SetLockWaitHook(std::move(espera_));
+    throw;
+  }
+}
+
+void EnvioEmParalelo::EnviarAqui(db::PendingWrites& fila) {
+  Assumir(fila);
+  EnviarECommitar();
+}
+
+}  // namespace migrations

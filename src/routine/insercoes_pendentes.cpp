@@ -1,0 +1,183 @@
+#include "routine/insercoes_pendentes.h"
+
+#include "db/dataset.h"
+#include "db/error.h"
+#include "db/named_params.h"
+#include "db/query.h"
+#include "routine/rotina.h"
+#include "run/log_migracao.h"
+#include "schema/codigos.h"
+#include "schema/lumivar_pg.h"
+
+namespace migrations {
+namespace pg = datamodules::lumivar_pg;
+
+namespace {
+
+constexpr const char* kCommitWork = "commit work";
+
+}  // namespace
+
+InsercoesPendentes::InsercoesPendentes(db::PgConnection& destino, const std::string& sql,
+                                       Recusa recusa)
+    : insercao_(destino.Prepare(sql)), recusa_(recusa), linhas_(destino) {
+  const auto& nomes = insercao_->param_names();
+  for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.Add(nomes[i], i);
+  linhas_.GroupOnSend({insercao_.get()});
+}
+
+std::size_t InsercoesPendentes::Posicao(std::string_view parametro) const {
+  const auto posicao = posicao_.Find(parametro);
+  if (!posicao) {
+    throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
+  }
+  return *posicao;
+}
+
+void InsercoesPendentes::Nova(std::string chave) {
+  linhas_.Hold(*insercao_, std::vector<db::Value>(insercao_->param_names().size()),
+               std::move(chave));
+}
+
+void InsercoesPendentes::Definir(std::string_view parametro, db::Value valor) {
+  linhas_.params(linhas_.size() - 1)[Posicao(parametro)] = std::move(valor);
+}
+
+void InsercoesPendentes::Aplicar() {
+  linhas_.ApplyOrReplay(recusa_ == Recusa::kIgnora ? db::PendingWrites::OnRefusal::kSkip
+                                                   : db::PendingWrites::OnRefusal::kStop);
+}
+
+LinhaPendente::LinhaPendente(db::PgConnection& destino, db::PendingWrites& fila, const char* sql)
+    : insercao_(destino.Prepare(sql)), fila_(fila) {
+  const auto& nomes = insercao_->param_names();
+  for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.Add(nomes[i], i);
+}
+
+void LinhaPendente::Nova(std::string chave) {
+  fila_.Hold(*insercao_, std::vector<db::Value>(insercao_->param_names().size()), std::move(chave));
+}
+
+std::size_t LinhaPendente::Posicao(std::string_view parametro) const {
+  const auto posicao = posicao_.Find(parametro);
+  if (!posicao) {
+    throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
+  }
+  return *posicao;
+}
+
+void LinhaPendente::Definir(std::string_view parametro, db::Value valor) {
+  fila_.params(fila_.size() - 1)[Posicao(parametro)] = std::move(valor);
+}
+
+void GuardarGravadosAoFalhar(db::PgConnection& destino, const std::function<void()>& laco,
+                             const std::function<void()>& enviar) {
+  try {
+    laco();
+  } catch (const std::exception& falha) {
+    // Rows refused for another session's lock would only wait again.
+    if (const auto* e = dynamic_cast<const db::Error*>(&falha);
+        e != nullptr && db::IsLockConflict(*e)) {
+      throw;
+    }
+    try {
+      if (destino.ServerTransactionFailed()) destino.ExecuteDirect("ROLLBACK");
+      enviar();
+      destino.ExecuteDirect(kCommitWork);
+    } catch (const std::exception& outra) {
+      // Both are reported: the failure, and that rows before it were lost.
+      throw db::Error(std::string(falha.what()) + "\n" + outra.what());
+    }
+    throw;
+  }
+}
+
+std::unordered_set<std::int64_t> CarregarCodigos(db::PgConnection& destino, const char* sql) {
+  std::unordered_set<std::int64_t> codigos;
+  db::Query q(destino, sql);
+  for (q.Open(); !q.Eof(); q.Next()) codigos.insert(q.FieldAt(0).AsInteger());
+  return codigos;
+}
+
+std::unordered_set<std::string> CarregarSiglasEstado(db::PgConnection& destino) {
+  std::unordered_set<std::string> siglas;
+  db::Query q(destino, pg::kSiglasEstado);
+  for (q.Open(); !q.Eof(); q.Next()) siglas.insert(q.FieldAt(0).AsString());
+  return siglas;
+}
+
+std::string ValorReinicio(std::int64_t maior_codigo, std::int64_t processados) {
+  if (processados == 0 && maior_codigo > 0) return std::to_string(maior_codigo + 1);
+  return std::to_string(maior_codigo + processados);
+}
+
+CodigosEndereco BuscarOuCriarEndereco(services::BuscasDestino& buscas, const db::Value& bairro,
+                                      const db::Value& cidade, std::int64_t& contador_bairro,
+                                      std::int64_t& contador_cidade,
+                                      const std::function<void()>& antes_de_criar) {
+  CodigosEndereco r;
+  if (!bairro.IsNull()) {
+    r.bairro = buscas.BuscarOuCriarBairro(bairro.AsString(), contador_bairro, antes_de_criar);
+  }
+  if (!cidade.IsNull()) {
+    r.cidade = buscas.BuscarOuCriarCidade(cidade.AsString(), contador_cidade, antes_de_criar);
+  }
+  return r;
+}
+
+void ReiniciarERegistrar(run::ContextoExecucao& ctx, const SequenciaDoTipo& seq,
+                         std::int64_t processados, const char* nome_log, const char* inicio_linha,
+                         std::int64_t total) {
+  services::ReiniciarSequencia(
+      ctx.destino, ctx.ui, seq.sequencia,
+      ValorReinicio(services::ProximoCodigo(ctx.destino, ctx.ui, seq.tabela, seq.coluna),
+                    processados));
+  ctx.log.RegistrarLog(nome_log, LinhaContagem(inicio_linha, total, processados));
+}
+
+namespace {
+// Marks a code several products carry; no group code is negative.
+constexpr std::int64_t kVarios = -1;
+}  // namespace
+
+PrimeiroProdutoDoCodigo::PrimeiroProdutoDoCodigo(db::PgConnection& destino)
+    : busca_(destino, pg::qu_BuscaProduto2) {
+  db::Query todos(destino, pg::kProdutosEmOrdem);
+  for (todos.Open(); !todos.Eof(); todos.Next()) {
+    const auto [it, novo] =
+        grupos_.try_emplace(todos.FieldAt(1).AsInteger(), todos.FieldAt(0).AsInteger());
+    if (!novo) it->second = kVarios;
+  }
+}
+
+bool PrimeiroProdutoDoCodigo::Pergunta(std::int64_t codigo) const {
+  const auto it = grupos_.find(codigo);
+  return it != grupos_.end() && it->second == kVarios && !respostas_.contains(codigo);
+}
+
+std::optional<ProdutoDestino> PrimeiroProdutoDoCodigo::operator()(std::int64_t codigo) {
+  const auto it = grupos_.find(codigo);
+  if (it == grupos_.end()) return std::nullopt;
+  if (it->second != kVarios) return ProdutoDestino{it->second, codigo};
+  if (const auto r = respostas_.find(codigo); r != respostas_.end()) return r->second;
+  busca_.Close();
+  busca_.SetParam("vmi_codigoproduto", codigo);
+  busca_.Open();
+  std::optional<ProdutoDestino> resposta;
+  if (!busca_.Eof()) {
+    resposta = ProdutoDestino{busca_.Field("codigogrupo").AsInteger(),
+                              busca_.Field("codigoproduto").AsInteger()};
+  }
+  respostas_.emplace(codigo, resposta);
+  return resposta;
+}
+
+std::vector<std::string> SentencasPrimeiroProduto() {
+  return {pg::kProdutosEmOrdem, pg::qu_BuscaProduto2};
+}
+
+std::vector<std::string> SentencasSiglasEstado() {
+  return {pg::kSiglasEstado};
+}
+
+}  // namespace migrations

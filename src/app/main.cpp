@@ -1,8 +1,6 @@
 // Program start. With --run (or --help, or a usage error) everything happens
 // on the console and no window system is touched, so headless runs need no
 // display. Otherwise the main window opens.
-#include <unistd.h>
-
 #include <clocale>
 #include <iostream>
 #include <memory>
@@ -12,6 +10,7 @@
 #include "cli/argumentos.h"
 #include "cli/executar.h"
 #include "platform/interrupcao.h"
+#include "platform/sistema.h"
 
 namespace {
 
@@ -46,9 +45,7 @@ namespace {
 // its configuration when created and connects when first shown), where a
 // direct quit would be lost.
 void AoSinal(const QWidget* janela) {
-  char lido[16];
-  while (::read(services::DescritorSinal(), lido, sizeof lido) > 0) {
-  }
+  services::EsvaziarDescritorSinal();
   if (QWidget* caixa = QApplication::activeModalWidget()) {
     if (auto* dialogo = qobject_cast<QDialog*>(caixa)) {
       dialogo->reject();
@@ -128,7 +125,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (a.executar)
-    return cli::ExecutarSemJanela(a, std::cerr, isatty(STDERR_FILENO) != 0, std::cout);
+    return cli::ExecutarSemJanela(a, std::cerr, services::ErroPadraoEmTerminal(), std::cout);
 #ifdef PROJETOIMP_JANELAS
   return AbrirJanelas(argc, argv, a);
 #else

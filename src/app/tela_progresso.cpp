@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/fonte.h"
+#include "platform/sistema.h"
 #include "run/log_migracao.h"
 
 namespace app {
@@ -67,7 +68,7 @@ QLabel* TelaProgresso::Rotulo(const QString& nome, const QString& texto, int esq
 
 void TelaProgresso::IniciarEtapa(const std::string& funcionalidade, const std::string& total) {
   estado_.IniciarEtapa(funcionalidade, total);
-  lblInicio_->setText(Q(run::FormatarHoraLonga(run::HoraLocal(estado_.inicio()))));
+  lblInicio_->setText(Q(services::FormatarHoraLonga(services::HoraLocal(estado_.inicio()))));
   lblInicio_->resize(lblInicio_->sizeHint());
   pintura_.Reiniciar();
   MostrarEstado();

@@ -130,4 +130,11 @@ void VerificarGravacao(const std::filesystem::path& arquivo) {
   }
 }
 
+void VerificarLeitura(const std::filesystem::path& arquivo) {
+  const Descritor fd(::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 && errno != ENOENT) {
+    throw ErroArquivo("ler", arquivo, std::strerror(errno));
+  }
+}
+
 }  // namespace services

@@ -86,4 +86,9 @@ void GravarSubstituindo(const std::filesystem::path& arquivo, std::string_view b
 // when it is replaced.
 void VerificarGravacao(const std::filesystem::path& arquivo);
 
+// Whether an existing `arquivo` can be read. Raises ErroArquivo ("ler", the
+// file, the system's reason) when it exists and cannot be opened for
+// reading; a missing file passes.
+void VerificarLeitura(const std::filesystem::path& arquivo);
+
 }  // namespace services

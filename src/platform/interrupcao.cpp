@@ -130,4 +130,10 @@ int DescritorSinal() {
   return canal_sinal[0];
 }
 
+void EsvaziarDescritorSinal() {
+  char lido[16];
+  while (::read(DescritorSinal(), lido, sizeof lido) > 0) {
+  }
+}
+
 }  // namespace services

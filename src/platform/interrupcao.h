@@ -50,5 +50,7 @@ std::string TextoInterrupcao();
 // A descriptor that becomes readable when a signal arrives (for the window's
 // event loop).
 int DescritorSinal();
+// Reads what the signals left in DescritorSinal(), so it waits again.
+void EsvaziarDescritorSinal();
 
 }  // namespace services

@@ -1,10 +1,12 @@
 #include "routine/rotina.h"
 
+#include <chrono>
 #include <ctime>
 
 #include "db/error.h"
 #include "platform/conexao_perdida.h"
 #include "platform/interrupcao.h"
+#include "platform/sistema.h"
 #include "run/erro_da_opcao.h"
 #include "run/log_migracao.h"
 
@@ -106,9 +108,7 @@ std::string LinhaContagem(const std::string& inicio, std::int64_t encontrados,
 }
 
 db::DateTime Hoje() {
-  const std::time_t agora = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&agora, &local);
+  const std::tm local = services::HoraLocal(std::chrono::system_clock::now());
   return db::DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 

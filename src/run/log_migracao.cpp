@@ -1,17 +1,11 @@
 #include "run/log_migracao.h"
 
-#include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "db/encoding.h"
 #include "platform/arquivo_atomico.h"
+#include "platform/sistema.h"
 #include "platform/trava_arquivo.h"
 
 namespace run {
@@ -25,44 +19,6 @@ constexpr const char* kInicio = "Inicio: ";
 constexpr const char* kFim = "Fim:    ";
 constexpr const char* kHora = " Hora: ";
 constexpr const char* kFuncionalidade = "Funcionalidade: ";
-
-constexpr const char* kDataPadrao = "%d/%m/%Y";
-constexpr const char* kHoraPadrao = "%H:%M:%S";
-
-class LocaleTempo {
- public:
-  // LC_TIME as the environment names it now; the C locale when that one is
-  // not installed, so a missing locale never stops a run.
-  LocaleTempo() : loc_(newlocale(LC_TIME_MASK, "", locale_t{})) {
-    if (loc_ == locale_t{}) loc_ = newlocale(LC_TIME_MASK, "C", locale_t{});
-  }
-  ~LocaleTempo() {
-    if (loc_ != locale_t{}) freelocale(loc_);
-  }
-  LocaleTempo(const LocaleTempo&) = delete;
-  LocaleTempo& operator=(const LocaleTempo&) = delete;
-
-  locale_t get() const { return loc_; }
-  bool Regional() const {
-    const std::string_view nome = nl_langinfo_l(_NL_LOCALE_NAME(LC_TIME), loc_);
-    return !(nome == "C" || nome == "POSIX" || nome.starts_with("C."));
-  }
-
- private:
-  locale_t loc_;
-};
-
-std::string Formatar(const std::tm& momento, nl_item item, const char* padrao) {
-  const LocaleTempo loc;
-  const char* formato = padrao;
-  if (loc.Regional()) {
-    const char* regional = nl_langinfo_l(item, loc.get());
-    if (regional != nullptr && *regional != '\0') formato = regional;
-  }
-  char texto[256];
-  const std::size_t n = strftime_l(texto, sizeof texto, formato, &momento, loc.get());
-  return std::string(texto, n);
-}
 
 // Lines end at LF, a CR before it belongs to the line end. The final line
 // end does not open another line.
@@ -82,24 +38,9 @@ std::vector<std::string> DividirLinhas(std::string_view bytes) {
 
 }  // namespace
 
-std::string FormatarDataCurta(const std::tm& momento) {
-  return Formatar(momento, D_FMT, kDataPadrao);
-}
-
-std::string FormatarHoraLonga(const std::tm& momento) {
-  return Formatar(momento, T_FMT, kHoraPadrao);
-}
-
 std::vector<std::string> LerLinhasLog(const std::filesystem::path& arquivo) {
   const services::TravaArquivo trava(arquivo);
   return DividirLinhas(trava.Ler());
-}
-
-std::tm HoraLocal(std::chrono::system_clock::time_point instante) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(instante);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return local;
 }
 
 LogMigracao::LogMigracao(std::filesystem::path arquivo, Relogio relogio)
@@ -165,10 +106,7 @@ void LogMigracao::FinalizarLog() {
 
 void LogMigracao::VerificarGravacao() const {
   services::VerificarGravacao(arquivo_);
-  const services::Descritor fd(::open(arquivo_.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0 && errno != ENOENT) {
-    throw services::ErroArquivo("ler", arquivo_, std::strerror(errno));
-  }
+  services::VerificarLeitura(arquivo_);
 }
 
 LogMigracao::GravacaoAdiada::GravacaoAdiada(LogMigracao& log) : log_(&log) {
@@ -215,11 +153,11 @@ void LogMigracao::GravarParcial() {
 }
 
 std::string LogMigracao::DataAtual() const {
-  return FormatarDataCurta(HoraLocal(relogio_()));
+  return services::FormatarDataCurta(services::HoraLocal(relogio_()));
 }
 
 std::string LogMigracao::HoraAtual() const {
-  return FormatarHoraLonga(HoraLocal(relogio_()));
+  return services::FormatarHoraLonga(services::HoraLocal(relogio_()));
 }
 
 }  // namespace run

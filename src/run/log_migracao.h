@@ -23,20 +23,10 @@ namespace run {
 
 inline constexpr const char* kArquivoLogPadrao = "InfoMigracao.log";
 
-// Date and time in the machine's regional short-date and long-time formats
-// (LC_TIME as resolved from the environment at the call). Without a regional
-// setting (C, POSIX) or with a locale that is not installed: "dd/mm/yyyy"
-// and 24-hour "hh:mm:ss".
-std::string FormatarDataCurta(const std::tm& momento);
-std::string FormatarHoraLonga(const std::tm& momento);
-
 // The lines of a log file decoded from Windows-1252, as a load reads them
 // (line ends dropped), read under the file's lock; a missing file is
 // created empty. Raises services::ErroArquivo.
 std::vector<std::string> LerLinhasLog(const std::filesystem::path& arquivo);
-
-// Local broken-down time of an instant.
-std::tm HoraLocal(std::chrono::system_clock::time_point instante);
 
 // One entry of a block: the step name and its message.
 struct EntradaLog {

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "platform/arquivo_atomico.h"
+#include "platform/sistema.h"
 #include "support/ambiente.h"
 #include "support/arquivos.h"
 
@@ -43,7 +44,7 @@ system_clock::time_point Local(int ano, int mes, int dia, int h, int m, int s) {
 }
 
 std::tm Tm(int ano, int mes, int dia, int h, int m, int s) {
-  return run::HoraLocal(Local(ano, mes, dia, h, m, s));
+  return services::HoraLocal(Local(ano, mes, dia, h, m, s));
 }
 
 run::LogMigracao::Relogio Fixo(system_clock::time_point t) {
@@ -643,10 +644,10 @@ TEST(LogMigracaoDataHora, WithoutRegionalSettingIsDayMonthYearAnd24Hours) {
     SCOPED_TRACE(a.lc_all.value_or("-") + " " + a.lc_time.value_or("-") + " " +
                  a.lang.value_or("-"));
     const Ambiente lc_all("LC_ALL", a.lc_all), lc_time("LC_TIME", a.lc_time), lang("LANG", a.lang);
-    EXPECT_EQ(run::FormatarDataCurta(Tm(2026, 3, 5, 7, 8, 9)), "05/03/2026");
-    EXPECT_EQ(run::FormatarHoraLonga(Tm(2026, 3, 5, 7, 8, 9)), "07:08:09");
-    EXPECT_EQ(run::FormatarDataCurta(Tm(2026, 12, 31, 23, 59, 5)), "31/12/2026");
-    EXPECT_EQ(run::FormatarHoraLonga(Tm(2026, 12, 31, 23, 59, 5)), "23:59:05");
+    EXPECT_EQ(services::FormatarDataCurta(Tm(2026, 3, 5, 7, 8, 9)), "05/03/2026");
+    EXPECT_EQ(services::FormatarHoraLonga(Tm(2026, 3, 5, 7, 8, 9)), "07:08:09");
+    EXPECT_EQ(services::FormatarDataCurta(Tm(2026, 12, 31, 23, 59, 5)), "31/12/2026");
+    EXPECT_EQ(services::FormatarHoraLonga(Tm(2026, 12, 31, 23, 59, 5)), "23:59:05");
   }
 }
 
@@ -668,8 +669,8 @@ TEST(LogMigracaoDataHora, FollowsTheRegionalSetting) {
     ++testados;
     SCOPED_TRACE(c.locale);
     const Ambiente lc_all("LC_ALL", std::nullopt), lc_time("LC_TIME", c.locale);
-    EXPECT_EQ(run::FormatarDataCurta(Tm(2026, 3, 5, 19, 8, 9)), c.data);
-    EXPECT_EQ(run::FormatarHoraLonga(Tm(2026, 3, 5, 19, 8, 9)), c.hora);
+    EXPECT_EQ(services::FormatarDataCurta(Tm(2026, 3, 5, 19, 8, 9)), c.data);
+    EXPECT_EQ(services::FormatarHoraLonga(Tm(2026, 3, 5, 19, 8, 9)), c.hora);
   }
   if (testados == 0) GTEST_SKIP() << "no regional locale installed (pt_BR, en_US)";
 }

@@ -1,14 +1,12 @@
 #include "migrations/registers/produto_regras.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "db/error.h"
+#include "platform/sistema.h"
 #include "platform/texto_ascii.h"
 #include "schema/numeros.h"
 #include "schema/texto.h"
@@ -44,12 +42,8 @@ bool SemLocaleConfigurado(const std::string& nome) {
 char SeparadorDecimalMaquina() {
   const std::string nome = LocaleNumerico();
   if (SemLocaleConfigurado(nome)) return ',';
-  locale_t loc = newlocale(LC_NUMERIC_MASK, nome.c_str(), static_cast<locale_t>(nullptr));
-  if (loc == static_cast<locale_t>(nullptr)) return ',';  // configured but not installed
-  const char* radix = nl_langinfo_l(RADIXCHAR, loc);
-  const char separador = (radix != nullptr && *radix != '\0') ? *radix : ',';
-  freelocale(loc);
-  return separador;
+  // Configured but not installed, or without a separator: the comma.
+  return services::SeparadorDecimalDoLocale(nome).value_or(',');
 }
 
 double LerCotacao(std::string_view texto) {

@@ -11,7 +11,7 @@ EnvioEmParalelo::EnvioEmParalelo(db::PgConnection& destino, std::vector<const db
                                  std::function<void()> completar)
     : destino_(destino),
       bloco_(destino),
-      commit_(destino, datamodules::lumivar_pg::qu_Commit),
+      commit_(destino, sql::destino::qu_Commit),
       completar_(std::move(completar)) {
   bloco_.GroupOnSend(std::move(ordem));
 }

@@ -10,7 +10,7 @@
 #include "schema/lumivar_pg.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 

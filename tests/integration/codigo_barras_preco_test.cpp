@@ -9,10 +9,10 @@
 
 #include "db/query.h"
 #include "migrations/corrections/atualiza_preco.h"
+#include "migrations/corrections/atualiza_preco_sql.h"
 #include "migrations/registers/codigo_barras.h"
+#include "migrations/registers/codigo_barras_sql.h"
 #include "migrations/registers/produto_regras.h"
-#include "schema/base_origem.h"
-#include "schema/lumivar_pg.h"
 #include "support/fontes.h"
 #include "support/test_env.h"
 
@@ -154,7 +154,7 @@ SET TERM ;^
   std::int64_t antes = 0;
   std::int64_t z_antes = 0;
   {
-    db::Query q(amb.ctx().origem, datamodules::base_origem::qu_DadosCodigoBarra);
+    db::Query q(amb.ctx().origem, sql::origem::qu_DadosCodigoBarra);
     for (q.Open(); !q.Eof() && q.Field("codigobarra").AsString() != "RECUSADO"; q.Next()) {
       ++antes;
       if (q.Field("codigobarra").AsString() == "Z000001") ++z_antes;
@@ -316,7 +316,7 @@ TEST(AtualizaPrecoTest, UnknownCurrencyKeepsTheReferenceColumns) {
       "INSERT INTO produto (codigogrupo, codigoproduto, valorcustoproduto, "
       "custoreferenciaproduto, fatorreferenciaproduto) VALUES (5, 1, 99, 98, 97), (5, 2, 99, 98, "
       "97)");
-  db::Query update(amb.destino(), datamodules::lumivar_pg::us_Produto_AtualizaPreco);
+  db::Query update(amb.destino(), sql::destino::us_Produto_AtualizaPreco);
   for (std::int64_t produto : {1, 2}) {
     const auto p =
         migrations::RegraAtualizacaoPrecos(db::Value(10.0), 10, 13, produto == 1 ? "X" : "B", 1, 1);

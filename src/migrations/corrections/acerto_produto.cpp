@@ -7,6 +7,7 @@
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "migrations/corrections/acerto_produto_sql.h"
 #include "platform/texto_ascii.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
@@ -14,12 +15,11 @@
 #include "run/log_migracao.h"
 #include "schema/base_origem.h"
 #include "schema/codigos.h"
-#include "schema/lumivar_pg.h"
 #include "schema/numeros.h"
 #include "schema/texto.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 
@@ -68,7 +68,7 @@ void ExecutarAcerto(run::ContextoExecucao& ctx, const Acerto& acerto,
     // The group typed in the window; 0 (all groups) when it is not a number.
     const std::int64_t filtro = acerto.filtra_grupo ? ctx.parametros.CampoInteiro(kCampoGrupo) : 0;
     ctx.ui.ExibirAviso("Carregando dados...");
-    db::Query src(ctx.origem, datamodules::base_origem::qu_DadosProduto);
+    db::Query src(ctx.origem, sql::origem::qu_DadosProduto);
     src.Open();
     ctx.ui.FecharAviso();
     const std::int64_t total = src.RecordCount();
@@ -113,7 +113,7 @@ bool Vazio(const db::Value& v) {
 namespace {
 
 run::SentencasRotina SentencasAcerto(std::vector<std::string> destino) {
-  run::SentencasRotina s{{datamodules::base_origem::qu_DadosProduto}, std::move(destino), {}};
+  run::SentencasRotina s{{sql::origem::qu_DadosProduto}, std::move(destino), {}};
   for (auto& t : SentencasPrimeiroProduto()) s.destino.push_back(std::move(t));
   return s;
 }

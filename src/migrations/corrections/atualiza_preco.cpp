@@ -4,17 +4,16 @@
 #include <string>
 
 #include "db/query.h"
+#include "migrations/corrections/atualiza_preco_sql.h"
 #include "migrations/registers/produto_regras.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
-#include "schema/base_origem.h"
-#include "schema/lumivar_pg.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
-namespace origem = datamodules::base_origem;
+namespace pg = sql::destino;
+namespace origem = sql::origem;
 
 namespace {
 

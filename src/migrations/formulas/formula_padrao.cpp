@@ -11,19 +11,19 @@
 #include "db/dataset.h"
 #include "db/named_params.h"
 #include "db/query.h"
+#include "migrations/formulas/formula_padrao_sql.h"
 #include "platform/texto_ascii.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
-#include "schema/base_origem.h"
 #include "schema/codigos.h"
 #include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
-namespace origem = datamodules::base_origem;
+namespace pg = sql::destino;
+namespace origem = sql::origem;
 
 namespace {
 

@@ -8,19 +8,18 @@
 #include "db/error.h"
 #include "db/named_params.h"
 #include "db/query.h"
+#include "migrations/people/cliente_sql.h"
 #include "routine/envio_paralelo.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
-#include "schema/base_origem.h"
 #include "schema/buscas.h"
 #include "schema/codigos.h"
 #include "schema/limpeza_adiada.h"
-#include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 
@@ -186,7 +185,7 @@ void MigrarCliente(run::ContextoExecucao& ctx) {
   services::BuscasDestino buscas(destino);
   const std::int64_t maior_bairro = buscas.MaiorCodigoBairro();
   const std::int64_t maior_cidade = buscas.MaiorCodigoCidade();
-  db::Query origem(ctx.origem, datamodules::base_origem::qu_dadoscliente);
+  db::Query origem(ctx.origem, sql::origem::qu_dadoscliente);
   {
     services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
     origem.Open();
@@ -197,7 +196,7 @@ void MigrarCliente(run::ContextoExecucao& ctx) {
 }
 
 run::SentencasRotina SentencasMigrarCliente() {
-  run::SentencasRotina s{{datamodules::base_origem::qu_dadoscliente},
+  run::SentencasRotina s{{sql::origem::qu_dadoscliente},
                          {pg::kAtributoCodigoClienteFc, pg::us_ClienteInsercao,
                           pg::kCodigosClienteFc, pg::kProximoCliente},
                          {{"CLIENTE", "CODIGOCLIENTEFC"}}};

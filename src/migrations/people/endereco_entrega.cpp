@@ -9,18 +9,17 @@
 #include "db/error.h"
 #include "db/named_params.h"
 #include "db/query.h"
+#include "migrations/people/endereco_entrega_sql.h"
 #include "platform/interrupcao.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
-#include "schema/base_origem.h"
 #include "schema/buscas.h"
 #include "schema/codigos.h"
-#include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 
@@ -62,7 +61,7 @@ class MigracaoEnderecoEntrega {
     // Nothing writes CLIENTE during the routine.
     clientes_ = CarregarCodigos(destino_, pg::kCodigosCliente);
 
-    db::Query src(ctx_.origem, datamodules::base_origem::qu_dadosclienteendereco);
+    db::Query src(ctx_.origem, sql::origem::qu_dadosclienteendereco);
     src.SetParam("CODIGOINICIO", inicio);
     src.SetParam("CODIGOFIM", fim);
     src.Open();
@@ -211,7 +210,7 @@ void MigrarEnderecoEntrega(run::ContextoExecucao& ctx) {
 
 run::SentencasRotina SentencasMigrarEnderecoEntrega() {
   run::SentencasRotina s{
-      {datamodules::base_origem::qu_dadosclienteendereco},
+      {sql::origem::qu_dadosclienteendereco},
       {pg::us_ClienteEndereco_Insert, pg::kCodigosCliente, pg::kSiglaEstadoMaiuscula,
        services::TextoProximoCodigo("CLIENTE_ENDERECO_ENTREGA", "NR_SEQUENCIA")},
       {}};

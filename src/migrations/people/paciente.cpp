@@ -5,18 +5,18 @@
 
 #include "db/encoding.h"
 #include "db/query.h"
+#include "migrations/people/paciente_sql.h"
 #include "routine/envio_paralelo.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
 #include "run/log_migracao.h"
-#include "schema/base_origem.h"
 #include "schema/codigos.h"
 #include "schema/limpeza_adiada.h"
 #include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 
@@ -118,7 +118,7 @@ class MigracaoPaciente {
 void MigrarPaciente(run::ContextoExecucao& ctx) {
   // Opening the source comes before the routine's own handler: an error
   // there ends the run.
-  db::Query origem(ctx.origem, datamodules::base_origem::qu_DadosPaciente);
+  db::Query origem(ctx.origem, sql::origem::qu_DadosPaciente);
   {
     services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
     origem.Open();
@@ -166,7 +166,7 @@ std::int64_t GarantirPaciente(db::PgConnection& destino, std::int64_t id_pacient
 
 run::SentencasRotina SentencasMigrarPaciente() {
   return {
-      {datamodules::base_origem::qu_DadosPaciente},
+      {sql::origem::qu_DadosPaciente},
       {pg::us_PacienteInsercao, pg::kClientesPorCodigoFc, pg::kCodigosPaciente, pg::kPacientePorId,
        pg::qu_BuscaClienteFC, pg::kInserePacienteSemCliente, pg::kInserePacienteDoCliente},
       {}};

@@ -6,16 +6,16 @@
 #include <utility>
 
 #include "db/query.h"
+#include "migrations/registers/codigo_barras_sql.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
 #include "run/log_migracao.h"
-#include "schema/base_origem.h"
 #include "schema/codigos.h"
 #include "schema/lumivar_pg.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
-namespace origem = datamodules::base_origem;
+namespace pg = sql::destino;
+namespace origem = sql::origem;
 
 namespace {
 

@@ -2,18 +2,17 @@
 
 #include "db/dataset.h"
 #include "db/query.h"
+#include "migrations/registers/convenio_sql.h"
 #include "platform/interacao.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
-#include "schema/base_origem.h"
 #include "schema/buscas.h"
 #include "schema/codigos.h"
-#include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 
@@ -64,7 +63,7 @@ void MigrarConvenio(run::ContextoExecucao& ctx) {
                         /*cached_updates=*/true);
   convenios.SetParam("VMI_PARCODIGOCONVENIO", 0);
   convenios.Open();
-  db::Query src(ctx.origem, datamodules::base_origem::qu_DadosConvenio);
+  db::Query src(ctx.origem, sql::origem::qu_DadosConvenio);
   {
     services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
     src.Open();
@@ -105,9 +104,8 @@ void MigrarConvenio(run::ContextoExecucao& ctx) {
 }
 
 run::SentencasRotina SentencasMigrarConvenio() {
-  run::SentencasRotina s{{datamodules::base_origem::qu_DadosConvenio},
-                         {pg::qu_ManutencaoConvenio, pg::us_Convenio_Insert},
-                         {}};
+  run::SentencasRotina s{
+      {sql::origem::qu_DadosConvenio}, {pg::qu_ManutencaoConvenio, pg::us_Convenio_Insert}, {}};
   for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
   return s;
 }

@@ -4,16 +4,15 @@
 
 #include "db/dataset.h"
 #include "db/query.h"
+#include "migrations/registers/excipiente_sql.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
-#include "schema/base_origem.h"
 #include "schema/codigos.h"
-#include "schema/lumivar_pg.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 
@@ -29,7 +28,7 @@ void MigrarExcipiente(run::ContextoExecucao& ctx) {
   ExecutarRotina(ctx, {kNomeLog, "Erro ao importar excipiente!\r"}, [&ctx](bool&) {
     auto& destino = ctx.destino;
     ctx.ui.ExibirAviso("Carregando dados...");
-    db::Query src(ctx.origem, datamodules::base_origem::qu_DadosExcipiente);
+    db::Query src(ctx.origem, sql::origem::qu_DadosExcipiente);
     src.Open();
     ctx.ui.FecharAviso();
     db::Dataset excipiente(destino, pg::qu_ManutencaoProdutoExcipiente,
@@ -78,7 +77,7 @@ void MigrarExcipiente(run::ContextoExecucao& ctx) {
 }
 
 run::SentencasRotina SentencasMigrarExcipiente() {
-  run::SentencasRotina s{{datamodules::base_origem::qu_DadosExcipiente},
+  run::SentencasRotina s{{sql::origem::qu_DadosExcipiente},
                          {pg::qu_ManutencaoProdutoExcipiente, pg::us_ProdutoExcipiente_Insert},
                          {}};
   for (auto& t : SentencasPrimeiroProduto()) s.destino.push_back(std::move(t));

@@ -2,14 +2,13 @@
 
 #include "db/encoding.h"
 #include "db/query.h"
+#include "migrations/registers/forma_farmaceutica_sql.h"
 #include "routine/rotina.h"
-#include "schema/base_origem.h"
 #include "schema/codigos.h"
-#include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 
@@ -24,7 +23,7 @@ void MigrarFormaFarmaceutica(run::ContextoExecucao& ctx) {
       ctx, {"Migrar Forma Farmaceutica", "ERRO AO MIGRAR FORMA FARMACEUTICA: "},
       [&ctx](bool& iniciou) {
         auto& destino = ctx.destino;
-        db::Query src(ctx.origem, datamodules::base_origem::qu_DadosFormaFarmaceutica);
+        db::Query src(ctx.origem, sql::origem::qu_DadosFormaFarmaceutica);
         src.Open();
         ctx.ui.IniciarEtapa("Migrar Forma Farmacêutica", std::to_string(src.RecordCount()));
         destino.StartTransaction();
@@ -59,7 +58,7 @@ void MigrarFormaFarmaceutica(run::ContextoExecucao& ctx) {
 }
 
 run::SentencasRotina SentencasMigrarFormaFarmaceutica() {
-  run::SentencasRotina s{{datamodules::base_origem::qu_DadosFormaFarmaceutica},
+  run::SentencasRotina s{{sql::origem::qu_DadosFormaFarmaceutica},
                          {pg::kAtributoIdForma, pg::kApagaFormas, pg::kInsereForma},
                          {{"FORMAFARMACEUTICA", "ID_FORMA_FARMACEUTICA"}}};
   for (const char* tipo : pg::kTiposForma) s.destino.emplace_back(tipo);

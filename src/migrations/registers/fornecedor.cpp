@@ -7,19 +7,18 @@
 #include "db/encoding.h"
 #include "db/named_params.h"
 #include "db/query.h"
+#include "migrations/registers/fornecedor_sql.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
-#include "schema/base_origem.h"
 #include "schema/buscas.h"
 #include "schema/codigos.h"
 #include "schema/limpeza_adiada.h"
-#include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 
@@ -141,7 +140,7 @@ void PreencherFornecedor(const db::Query& src, Fornecedores& forn, services::Bus
 void MigrarFornecedor(run::ContextoExecucao& ctx) {
   auto& destino = ctx.destino;
   // Outside the routine's handler: a source that cannot be read ends the run.
-  db::Query src(ctx.origem, datamodules::base_origem::qu_DadosFornecedor);
+  db::Query src(ctx.origem, sql::origem::qu_DadosFornecedor);
   src.Open();
   Contadores contadores{services::ProximoCodigo(destino, ctx.ui, "CIDADE", "CODIGOCIDADE"),
                         services::ProximoCodigo(destino, ctx.ui, "BAIRRO", "CODIGOBAIRRO")};
@@ -181,7 +180,7 @@ void MigrarFornecedor(run::ContextoExecucao& ctx) {
 }
 
 run::SentencasRotina SentencasMigrarFornecedor() {
-  run::SentencasRotina s{{datamodules::base_origem::qu_DadosFornecedor},
+  run::SentencasRotina s{{sql::origem::qu_DadosFornecedor},
                          {pg::qu_Fornecedor, pg::us_Fornecedor_Insert,
                           services::TextoProximoCodigo("CIDADE", "CODIGOCIDADE"),
                           services::TextoProximoCodigo("BAIRRO", "CODIGOBAIRRO"),

@@ -1,16 +1,15 @@
 #include "migrations/registers/grupo.h"
 
 #include "db/query.h"
+#include "migrations/registers/grupo_sql.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
-#include "schema/base_origem.h"
 #include "schema/codigos.h"
-#include "schema/lumivar_pg.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
-namespace origem = datamodules::base_origem;
+namespace pg = sql::destino;
+namespace origem = sql::origem;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "migrations/registers/produto_buscas.h"
 #include "migrations/registers/produto_pendentes.h"
 #include "migrations/registers/produto_regras.h"
+#include "migrations/registers/produto_sql.h"
 #include "platform/arquivo_atomico.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
@@ -20,8 +21,8 @@
 #include "schema/texto.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
-namespace origem = datamodules::base_origem;
+namespace pg = sql::destino;
+namespace origem = sql::origem;
 using produto::BuscasProduto;
 using produto::LinhaProduto;
 using produto::ProdutosPendentes;

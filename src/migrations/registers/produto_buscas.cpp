@@ -1,12 +1,13 @@
 #include "migrations/registers/produto_buscas.h"
 
 #include "db/error.h"
+#include "migrations/registers/produto_sql.h"
 #include "schema/codigos.h"
 #include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations::produto {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "migrations/registers/produto_sql.h"
 #include "schema/limpeza_adiada.h"
-#include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations::produto {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 constexpr const char* kObservacao = "OBSERVACAOPRODUTO";

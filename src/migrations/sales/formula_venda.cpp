@@ -5,13 +5,14 @@
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/named_params.h"
+#include "migrations/sales/venda_sql.h"
 #include "platform/texto_ascii.h"
 #include "schema/limpeza_adiada.h"
 #include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "db/pending_writes.h"
 #include "db/query.h"
 #include "migrations/sales/formula_venda.h"
+#include "migrations/sales/venda_sql.h"
 #include "platform/interacao.h"
 #include "platform/interrupcao.h"
 #include "routine/envio_paralelo.h"
@@ -22,15 +23,14 @@
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
-#include "schema/base_origem.h"
 #include "schema/buscas.h"
 #include "schema/codigos.h"
 #include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
-namespace origem = datamodules::base_origem;
+namespace pg = sql::destino;
+namespace origem = sql::origem;
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include "db/dataset.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "migrations/stock/lote_ordem_uso_sql.h"
 #include "platform/interrupcao.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
-#include "schema/lumivar_pg.h"
 #include "schema/numeros.h"
 #include "schema/texto.h"
 
 namespace migrations {
-namespace pg = datamodules::lumivar_pg;
+namespace pg = sql::destino;
 
 namespace {
 

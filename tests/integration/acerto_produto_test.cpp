@@ -8,15 +8,15 @@
 
 namespace {
 
-// PC_LUCRO is a double here so that one product can have a cost that rounds
-// to 0 and a sale price that does not.
+// Product 3 has a cost that rounds to 0 (at 5 places) and a sale price, at
+// 2000 times its cost, that does not.
 const std::string kProdutos = std::string(testenv::kFonteProduto) + R"(
 INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO, TP_UNIDADE, VL_CUSTO, PC_LUCRO)
   VALUES (1, 1, 'Ácido ascórbico em pó fino de alta pureza', 'KILO', 50, 20);
 INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO, TP_UNIDADE, VL_CUSTO, PC_LUCRO)
   VALUES (2, 1, '  Nome  com brancos ', 'GRAMA', 50, 20);
 INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO, TP_UNIDADE, VL_CUSTO, PC_LUCRO)
-  VALUES (3, 1, '   ', 'litro', 0.000004, 299999900);
+  VALUES (3, 1, '   ', 'litro', 0.000004, 199900);
 INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO, TP_UNIDADE, VL_CUSTO, PC_LUCRO)
   VALUES (4, 2, NULL, 'KILO', 10, -100);
 INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO, TP_UNIDADE, VL_CUSTO, PC_LUCRO)
@@ -52,12 +52,13 @@ TEST_F(AcertoProdutoTest, CostAndSalePerGramOrMillilitreFollowTheirCases) {
   migrations::AcertarCustoVendaProduto(amb_.ctx());
   EXPECT_TRUE(amb_.ui().mensagens.empty()) << amb_.ui().mensagens[0];
   // 1: kg, cost 50, profit 20 %: 0.05, 0.05, 20.  2: g: 50, 50, 20.
-  // 3: cost rounds to 0, sale 12 in "l": reference 0.012, factor 0, cost kept.
+  // 3: cost rounds to 0, sale 0.008 in "l": reference 0.000008, factor 0,
+  // cost kept.
   // 4: sale 0: both references 0, cost kept to the last digit.
   // 5: l, cost 8, sale 12: 0.008, 0.008, 50.
   EXPECT_EQ(Coluna("valorcustoproduto::text || ';' || custoreferenciaproduto::float8 || ';' || "
                    "fatorreferenciaproduto::float8"),
-            "1=0.05;0.05;20 | 2=50;50;20 | 3=99.123456789012345678;0.012;0 | "
+            "1=0.05;0.05;20 | 2=50;50;20 | 3=99.123456789012345678;8e-06;0 | "
             "4=99.123456789012345678;0;0 | 5=0.008;0.008;50");
   EXPECT_EQ(amb_.LinhasLog(),
             (std::vector<std::string>{"Funcionalidade: Acertar Custo/Venda Produto",
@@ -73,7 +74,7 @@ TEST_F(AcertoProdutoTest, TheGroupFilterLimitsTheChangesButNotTheCount) {
     const char* custos;
   };
   for (const Caso& c : {Caso{"7", "1=77 | 2=77 | 3=77 | 4=77 | 5=0.008"},
-                        Caso{"x7", "1=0.05 | 2=50 | 3=0.012 | 4=0 | 5=0.008"}}) {
+                        Caso{"x7", "1=0.05 | 2=50 | 3=8e-06 | 4=0 | 5=0.008"}}) {
     SCOPED_TRACE(c.filtro);
     amb_.target().Exec("UPDATE produto SET custoreferenciaproduto = 77");
     Grupo(c.filtro);
@@ -112,7 +113,7 @@ TEST_F(AcertoProdutoTest, TheLabelTakesTheShortDescriptionOrTheFirst30OfTheCurre
             (std::vector<std::string>{"Funcionalidade: Acertar Descricao Produto",
                                       "Produtos Encontrados: 6 | Gravados: 6", ""}));
   EXPECT_EQ(amb_.ui().etapas.back(), "Acertar Descrição Rotulo|6");
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 14"), "True");
+  EXPECT_EQ(amb_.Importado(14), "True");
 }
 
 TEST_F(AcertoProdutoTest, ARefusedRowEndsThePassAndKeepsTheProductsChangedBeforeIt) {
@@ -129,7 +130,7 @@ TEST_F(AcertoProdutoTest, ARefusedRowEndsThePassAndKeepsTheProductsChangedBefore
             "1=Ácido ascórbico em pó fino de  | 2=  Nome  com brancos  | "
             "3=Descrição atual de quarenta e  | 4=Descrição atual de quarenta e  | "
             "5=rótulo antigo");
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 14"), "False");
+  EXPECT_EQ(amb_.Importado(14), "False");
 }
 
 TEST_F(AcertoProdutoTest, CostErrorsCarryTheirOwnTexts) {

@@ -51,14 +51,6 @@ std::string Cliente(testenv::AmbienteRotina& amb, int codigo) {
       std::to_string(codigo));
 }
 
-std::string Pacientes(testenv::AmbienteRotina& amb) {
-  return amb.Scalar(
-      "select string_agg(idpaciente || '|' || coalesce(codigocliente::text, '-') || '|' || nome || "
-      "'|' || coalesce(nomerotulo, '-') || '|' || coalesce(datanascimento::text, '-') || '|' || "
-      "coalesce(cpfcnpj, '-') || '|' || coalesce(rg, '-') || '|' || coalesce(genero::text, '-'), "
-      "E'\\n' order by idpaciente) from paciente");
-}
-
 class ClientePacienteTest : public ::testing::Test {
  protected:
   testenv::AmbienteRotina amb_{kClientes};
@@ -97,7 +89,7 @@ TEST_F(ClientePacienteTest, CustomersGetNewCodesAndEveryColumnRule) {
   EXPECT_EQ(amb_.LinhasLog(),
             (std::vector<std::string>{"Funcionalidade: Migrar Clientes",
                                       "Clientes Encontrados: 3 | Gravados: 3", ""}));
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 5"), "True");
+  EXPECT_EQ(amb_.Importado(5), "True");
   EXPECT_EQ(amb_.Scalar("select nextval('proximo_cliente')"), "46");  // 43 + 3
 
   // A second run finds every customer by its source code.
@@ -112,14 +104,15 @@ TEST_F(ClientePacienteTest, PatientsJoinTheirOwnRenumberedCustomers) {
   migrations::MigrarPaciente(amb_.ctx());
   EXPECT_TRUE(amb_.ui().mensagens.empty());
   amb_.destino().CommitAll();
-  // Gender and RG are not written; names are cleaned by the target's
-  // function ("“" and "”" become '"').
+  // Only the code, the customer, the names, the birth date and the CPF are
+  // written (not the gender, the RG nor the customer's documents); names
+  // are cleaned by the target's function ("“" and "”" become '"').
   const char* esperado =
-      "100|41|Maria  \"Mãe\"|Maria  \"Mãe\"|1899-12-30|-|-|-\n"
+      "100|41|Maria  \"Mãe\"|Maria  \"Mãe\"|-|-|-|1899-12-30|-|-|-|-|-|-\n"
       "101|43|Maria Aparecida da Conceição Albuquerque Figueiredo Santos d|"
-      "Maria Aparecida da Conceição A|2001-02-03|123.456.789-01|-|-\n"
-      "104|-|Existente|-|-|-|-|-";
-  EXPECT_EQ(Pacientes(amb_), esperado);
+      "Maria Aparecida da Conceição A|-|-|-|2001-02-03|-|-|123.456.789-01|-|-|-\n"
+      "104|-|Existente|-|-|-|-|-|-|-|-|-|-|-";
+  EXPECT_EQ(testenv::Pacientes(amb_.target()), esperado);
   EXPECT_EQ(amb_.ui().etapas.back(), "Importar Paciente|5");
   EXPECT_EQ(amb_.LinhasLog()[3], "Funcionalidade: Migrar Pacientes");
   // Patients of unmigrated customers and those present count as well.
@@ -128,7 +121,7 @@ TEST_F(ClientePacienteTest, PatientsJoinTheirOwnRenumberedCustomers) {
 
   migrations::MigrarPaciente(amb_.ctx());
   amb_.destino().CommitAll();
-  EXPECT_EQ(Pacientes(amb_), esperado);
+  EXPECT_EQ(testenv::Pacientes(amb_.target()), esperado);
 }
 
 TEST_F(ClientePacienteTest, ARefusedCustomerEndsTheRoutineAndKeepsThoseBeforeIt) {
@@ -146,7 +139,7 @@ TEST_F(ClientePacienteTest, ARefusedCustomerEndsTheRoutineAndKeepsThoseBeforeIt)
   EXPECT_EQ(amb_.Scalar("select string_agg(codigoclientefc::text, ',' order by codigoclientefc) "
                         "from cliente"),
             "10,11");
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 5"), "False");
+  EXPECT_EQ(amb_.Importado(5), "False");
   EXPECT_EQ(amb_.Scalar("select nextval('proximo_cliente')"), "1");  // not restarted
 }
 

@@ -86,7 +86,7 @@ TEST(CodigoBarrasTest, BarcodesOfProductsInTheFinishedProductGroups) {
   EXPECT_EQ(amb.LinhasLog(),
             (std::vector<std::string>{"Funcionalidade: Migrar Códigos Barras",
                                       "Códigos Barras Encontrados: 7 | Gravados: 7", ""}));
-  EXPECT_EQ(amb.Scalar("select importado from controlemigracao where codigo = 3"), "False");
+  EXPECT_EQ(amb.Importado(3), "False");
 
   migrations::MigrarCodigoBarras(amb.ctx());
   ASSERT_TRUE(amb.ui().mensagens.empty()) << amb.ui().mensagens[0];
@@ -227,7 +227,7 @@ TEST(AtualizaPrecoTest, PricesOfTheProductsInTheTarget) {
   EXPECT_EQ(amb.LinhasLog(),
             (std::vector<std::string>{"Funcionalidade: Atualizar Preços de Produtos",
                                       "Encontrados: 7 | Gravados: 7", ""}));
-  EXPECT_EQ(amb.Scalar("select importado from controlemigracao where codigo = 1"), "True");
+  EXPECT_EQ(amb.Importado(1), "True");
 }
 
 // A source that cannot give its products: the failure is not the routine's
@@ -238,7 +238,7 @@ TEST(AtualizaPrecoTest, SourceQueryFailureReachesTheCaller) {
   EXPECT_TRUE(amb.ui().mensagens.empty());
   EXPECT_TRUE(amb.ui().aviso.empty()) << "the wait window stays open";
   EXPECT_EQ(amb.LinhasLog(), std::vector<std::string>{});
-  EXPECT_EQ(amb.Scalar("select importado from controlemigracao where codigo = 1"), "False");
+  EXPECT_EQ(amb.Importado(1), "False");
 }
 
 // A later failure is the routine's: its log line and message, the products
@@ -262,7 +262,7 @@ TEST(AtualizaPrecoTest, LaterFailureKeepsTheProductsBeforeIt) {
             "1=10 2=3.123456789 3=99 4=99");
   EXPECT_EQ(amb.LinhasLog(),
             (std::vector<std::string>{"Funcionalidade: Atualizar Preços", "Erro ao executar", ""}));
-  EXPECT_EQ(amb.Scalar("select importado from controlemigracao where codigo = 1"), "False");
+  EXPECT_EQ(amb.Importado(1), "False");
 }
 
 // The currencies the product source query never gives ("D", "P", others)

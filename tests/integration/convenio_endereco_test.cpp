@@ -18,18 +18,6 @@ bool TerminaCom(const std::string& texto, const std::string& fim) {
          texto.compare(texto.size() - fim.size(), fim.size(), fim) == 0;
 }
 
-// The columns of `tabela` joined by "|", one row per line, "-" for null.
-std::string Linhas(testenv::AmbienteRotina& amb, const std::vector<std::string>& colunas,
-                   const std::string& tabela, const std::string& ordem) {
-  std::string expr;
-  for (const auto& c : colunas) {
-    if (!expr.empty()) expr += " || '|' || ";
-    expr += "coalesce(" + c + "::text, '-')";
-  }
-  return amb.Scalar("select string_agg(" + expr + ", E'\\n' order by " + ordem + ") from " +
-                    tabela);
-}
-
 // "code:name, ..." of a neighbourhood or city table.
 std::string Nomes(testenv::AmbienteRotina& amb, const std::string& tabela) {
   return amb.Scalar("select string_agg(codigo" + tabela + " || ':' || nome" + tabela +
@@ -81,12 +69,12 @@ const char* kEnderecosDestino =
     "INSERT INTO cidade VALUES (3, 'Belo Horizonte');";
 
 std::string Convenios(testenv::AmbienteRotina& amb) {
-  return Linhas(amb,
-                {"codigoconvenio", "nomeconvenio", "cnpjconvenio", "ieconvenio",
-                 "diarecebimentoconvenio", "descontoconvenio", "codigobairro", "codigocidade",
-                 "enderecoconvenio", "numeroenderecoconvenio", "cepconvenio", "complementoconvenio",
-                 "telefoneconvenio", "siglaestado"},
-                "convenio", "codigoconvenio");
+  return testenv::Linhas(amb.target(),
+                         {"codigoconvenio", "nomeconvenio", "cnpjconvenio", "ieconvenio",
+                          "diarecebimentoconvenio", "descontoconvenio", "codigobairro",
+                          "codigocidade", "enderecoconvenio", "numeroenderecoconvenio",
+                          "cepconvenio", "complementoconvenio", "telefoneconvenio", "siglaestado"},
+                         "convenio", "codigoconvenio");
 }
 
 class ConvenioTest : public ::testing::Test {
@@ -130,7 +118,7 @@ TEST_F(ConvenioTest, EveryColumnRuleThenASecondRunFailsOnTheFirstCode) {
   EXPECT_EQ(amb_.LinhasLog(),
             (std::vector<std::string>{"Funcionalidade: Migrar Convenio",
                                       "Convenios Encontrados: 7 | Gravados: 7", ""}));
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 13"), "True");
+  EXPECT_EQ(amb_.Importado(13), "True");
   EXPECT_EQ(amb_.Scalar("select last_value || '/' || is_called from proximo_convenio"),
             "77/false");  // highest code 70 + 7 walked
 
@@ -171,7 +159,7 @@ TEST_F(ConvenioTest, ARefusedAgreementKeepsThoseSentBeforeIt) {
   EXPECT_EQ(Cidades(amb_), "3:Belo Horizonte, 4:Contagem");
   EXPECT_EQ(amb_.LinhasLog(),
             (std::vector<std::string>{"Funcionalidade: Migrar Convenio", "Erro ao executar", ""}));
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 13"), "False");
+  EXPECT_EQ(amb_.Importado(13), "False");
   EXPECT_EQ(amb_.Scalar("select last_value || '/' || is_called from proximo_convenio"), "1/false");
 }
 
@@ -205,7 +193,7 @@ CREATE VIEW CADCONVE AS SELECT COD_EMPRESA + 0 * (1 / (COD_EMPRESA - 40)) AS COD
   EXPECT_EQ(Cidades(amb), "3:Belo Horizonte, 4:Contagem");
   EXPECT_EQ(amb.LinhasLog(),
             (std::vector<std::string>{"Funcionalidade: Migrar Convenio", "Erro ao executar", ""}));
-  EXPECT_EQ(amb.Scalar("select importado from controlemigracao where codigo = 13"), "False");
+  EXPECT_EQ(amb.Importado(13), "False");
 }
 
 // Without the source table the routine does not handle the error: it ends
@@ -272,8 +260,8 @@ const std::vector<std::string> kColunasEndereco = {
     "ddd_telefone", "nr_telefone",    "ddd_celular",    "nr_celular"};
 
 std::string Enderecos(testenv::AmbienteRotina& amb, const std::string& condicao) {
-  return Linhas(amb, kColunasEndereco, "cliente_endereco_entrega where " + condicao,
-                "nr_sequencia");
+  return testenv::Linhas(amb.target(), kColunasEndereco,
+                         "cliente_endereco_entrega where " + condicao, "nr_sequencia");
 }
 
 constexpr const char* kPrefixoErroEndereco = "Erro ao importar endereco entrega clientes!\n";
@@ -320,7 +308,7 @@ TEST_F(EnderecoEntregaTest, EveryColumnRuleThenASecondRunAddsThemAgain) {
   EXPECT_EQ(amb_.LinhasLog(),
             (std::vector<std::string>{"Funcionalidade: Importar Endereco Entrega Clientes",
                                       "Enderecos Encontrados: 7 | Gravados: 7", ""}));
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 17"), "True");
+  EXPECT_EQ(amb_.Importado(17), "True");
   EXPECT_EQ(amb_.Scalar("select last_value || '/' || is_called from proximo_cli_end_entrega"),
             "52/false");  // highest number 45 + 7 walked
 
@@ -394,7 +382,7 @@ TEST_F(EnderecoEntregaTest, ARefusedAddressKeepsThoseBeforeIt) {
   EXPECT_EQ(amb_.LinhasLog(),
             (std::vector<std::string>{"Funcionalidade: Importar Endereco Entrega Clientes",
                                       "Erro ao executar", ""}));
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 17"), "False");
+  EXPECT_EQ(amb_.Importado(17), "False");
   EXPECT_EQ(amb_.Scalar("select last_value || '/' || is_called from proximo_cli_end_entrega"),
             "1/false");
 }

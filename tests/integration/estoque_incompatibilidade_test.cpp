@@ -64,7 +64,7 @@ TEST_F(EstoqueIncompatibilidadeTest, MinimumStockFromBranchEight) {
             "1=15.5/2 2=7/2 3=1/2 4=1/2");
   EXPECT_EQ(amb_.LinhasLog(), (std::vector<std::string>{"Funcionalidade: Acerta Estoque Minimo",
                                                         "Encontrados: 5 | Gravados: 5", ""}));
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 15"), "True");
+  EXPECT_EQ(amb_.Importado(15), "True");
 }
 
 // Both directions written, a product not migrated and another kind left
@@ -75,7 +75,7 @@ TEST_F(EstoqueIncompatibilidadeTest, IncompatibilitiesOncePerPairInBothDirection
   EXPECT_EQ(Pares(), "5/1-5/2 5/2-5/1 5/3-7/4");
   EXPECT_EQ(amb_.LinhasLog(), (std::vector<std::string>{"Funcionalidade: Migrar Incompatibilidades",
                                                         "Encontrados: 5 | Gravados: 5", ""}));
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 16"), "True");
+  EXPECT_EQ(amb_.Importado(16), "True");
   migrations::MigrarIncompatibilidade(amb_.ctx());
   EXPECT_EQ(Pares(), "5/1-5/2 5/2-5/1 5/3-7/4");
 }
@@ -103,9 +103,7 @@ TEST(EstoqueIncompatibilidadeSemTabela, MissingTableEndsTheRoutine) {
     ASSERT_GE(linhas.size(), 2u);
     EXPECT_EQ(linhas[0], std::string("Funcionalidade: ") + c.legenda);
     EXPECT_EQ(linhas[1], "Erro ao executar");
-    EXPECT_EQ(amb.Scalar("select importado from controlemigracao where codigo = " +
-                         std::to_string(c.codigo)),
-              "False");
+    EXPECT_EQ(amb.Importado(c.codigo), "False");
   }
 }
 

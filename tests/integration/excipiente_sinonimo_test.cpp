@@ -5,22 +5,12 @@
 
 #include "migrations/corrections/sinonimo.h"
 #include "migrations/registers/excipiente.h"
+#include "support/fontes.h"
 #include "support/test_env.h"
 
 namespace {
 
-// The source product query joins the tax and controlled-list tables.
-const std::string kProdutos = R"(
-CREATE TABLE T_TRIBUTACAO (CD_TRIBUTACAO INTEGER NOT NULL PRIMARY KEY, PC_TRIBUTACAO NUMERIC(9,4),
-  TP_TRIBUTACAO VARCHAR(3));
-CREATE TABLE T_PRODUTO_PSICOTROPICO (CD_PSICOTROPICO INTEGER NOT NULL PRIMARY KEY,
-  TP_PSICOTROPICO VARCHAR(2));
-CREATE TABLE T_PRODUTO (CD_PRODUTO NUMERIC(15,0) NOT NULL PRIMARY KEY, CD_GRUPO NUMERIC(4,0),
-  DS_PRODUTO VARCHAR(50), TP_UNIDADE VARCHAR(10), VL_CUSTO DOUBLE PRECISION, PC_LUCRO NUMERIC(9,4),
-  QT_MINIMA NUMERIC(15,4), QT_MAXIMA NUMERIC(15,4), FT_DILUICAO DOUBLE PRECISION,
-  DS_PROCEDIMENTO VARCHAR(2000), CD_DCB VARCHAR(15), DT_ULT_ALT_PRECO TIMESTAMP,
-  CD_PSICOTROPICO INTEGER, NR_NCM VARCHAR(8), NR_DENSIDADE NUMERIC(12,4), CD_TRIBUTACAO INTEGER,
-  CD_BARRA VARCHAR(14));
+const std::string kProdutos = std::string(testenv::kFonteProduto) + R"(
 INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO) VALUES (10, 1, 'Ácido ascórbico');
 INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO) VALUES (11, 1, 'Sem sinônimos');
 INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO) VALUES (12, 2, 'Em dois grupos');
@@ -81,7 +71,7 @@ TEST(SinonimoTest, SynonymsGoToTheTargetProductOfTheirCodeAndCountOnlyWhenWritte
   EXPECT_NE(std::find(amb.ui().eventos.begin(), amb.ui().eventos.end(),
                       "ExibirAviso Carregando dados..."),
             amb.ui().eventos.end());
-  EXPECT_EQ(amb.Scalar("select importado from controlemigracao where codigo = 18"), "True");
+  EXPECT_EQ(amb.Importado(18), "True");
 }
 
 TEST(SinonimoTest, AProductInTwoTargetGroupsGivesItsSynonymsToOneOfThem) {
@@ -111,7 +101,7 @@ TEST(SinonimoTest, ARejectedSynonymEndsThePassAndKeepsTheOnesBeforeIt) {
       amb.Scalar(
           "select string_agg(codigosinonimo::text, ',' order by codigosinonimo) from sinonimo"),
       "101,102,121");
-  EXPECT_EQ(amb.Scalar("select importado from controlemigracao where codigo = 18"), "False");
+  EXPECT_EQ(amb.Importado(18), "False");
   EXPECT_EQ(amb.destino().depth(), 0);
   EXPECT_FALSE(amb.destino().ServerTransactionFailed());
 }

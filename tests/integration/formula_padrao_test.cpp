@@ -7,6 +7,7 @@
 #include "migrations/etapas.h"
 #include "migrations/formulas/formula_padrao.h"
 #include "run/driver.h"
+#include "support/fontes.h"
 #include "support/test_env.h"
 
 namespace {
@@ -123,7 +124,7 @@ TEST_F(FormulaPadraoTest, HeadersThenItemsOnTheirOwnFormulasAndASecondRunAddsNot
                                                         "Importar Itens Formula Padrao|10"}));
   // Restarted past the highest code, never at a code in use.
   EXPECT_EQ(amb_.Scalar("select nextval('proxima_formulapadrao')"), "5");
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 6"), "True");
+  EXPECT_EQ(amb_.Importado(6), "True");
 
   migrations::MigrarFormulaPadrao(amb_.ctx());
   EXPECT_TRUE(amb_.ui().mensagens.empty());
@@ -163,16 +164,8 @@ TEST_F(FormulaPadraoTest, InvalidGroupsAreAskedForUntilValid) {
 namespace {
 
 // Official preparations (70, 71) and combined products (80, 81).
-const std::string kOficinaisConjugadas = kTabelas + R"(
-CREATE TABLE T_PRODUTO (CD_PRODUTO NUMERIC(15,0) NOT NULL PRIMARY KEY, DS_PRODUTO VARCHAR(50),
-  TP_UNIDADE VARCHAR(10), ID_FORMA_FARMACEUTICA VARCHAR(2), QT_DIAS INTEGER,
-  QT_ITEM NUMERIC(15,4), QT_RECIPIENTE NUMERIC(15,4));
-CREATE TABLE T_PRODUTO_FORMULA (CD_PRODUTO NUMERIC(15,0) NOT NULL,
-  CD_MATERIA_PRIMA NUMERIC(15,0) NOT NULL, TP_UNIDADE VARCHAR(10), PC_MATERIA_PRIMA NUMERIC(18,6),
-  ID_QSP CHAR(1), CD_SINONIMO INTEGER, PRIMARY KEY (CD_PRODUTO, CD_MATERIA_PRIMA));
-CREATE TABLE T_PRODUTO_CONJUGADO (CD_PRODUTO NUMERIC(15,0) NOT NULL,
-  CD_PRODUTO_CONJUGADO NUMERIC(15,0) NOT NULL, TP_UNIDADE VARCHAR(10), PC_PRODUTO NUMERIC(18,6),
-  ID_QSP CHAR(1), ID_FORMA_FARMACEUTICA VARCHAR(2), PRIMARY KEY (CD_PRODUTO, CD_PRODUTO_CONJUGADO));
+const std::string kOficinaisConjugadas =
+    kTabelas + testenv::kFonteProduto + testenv::kFonteComposicao + R"(
 INSERT INTO T_PRODUTO (CD_PRODUTO, DS_PRODUTO, TP_UNIDADE, ID_FORMA_FARMACEUTICA)
   VALUES (70, 'Pomada Oficinal', 'GRAMA', 'L');
 INSERT INTO T_PRODUTO (CD_PRODUTO, DS_PRODUTO, TP_UNIDADE, ID_FORMA_FARMACEUTICA)
@@ -233,32 +226,20 @@ TEST_F(FormulaOficinalConjugadaTest, OfficialThenCombinedFormulas) {
 // The form of an official preparation is read from whichever table holds
 // it: the product (as in the sample) or the composition.
 TEST(FormulaOficinalLayoutTest, TheFormIsFoundInTheProductOrInTheComposition) {
-  const std::string produtos =
-      "CREATE TABLE T_PRODUTO_CONJUGADO (CD_PRODUTO NUMERIC(15,0) NOT NULL, "
-      "CD_PRODUTO_CONJUGADO NUMERIC(15,0) NOT NULL, TP_UNIDADE VARCHAR(10), "
-      "PC_PRODUTO NUMERIC(18,6), ID_QSP CHAR(1), ID_FORMA_FARMACEUTICA VARCHAR(2));\n";
+  const std::string produtos = kTabelas + testenv::kFonteProduto + testenv::kFonteComposicao;
   struct Caso {
     const char* nome;
     std::string fonte;
   };
-  for (const Caso& c : {Caso{"no produto", kTabelas + produtos + R"(
-CREATE TABLE T_PRODUTO (CD_PRODUTO NUMERIC(15,0) NOT NULL PRIMARY KEY, DS_PRODUTO VARCHAR(50),
-  TP_UNIDADE VARCHAR(10), ID_FORMA_FARMACEUTICA VARCHAR(2), QT_DIAS INTEGER,
-  QT_ITEM NUMERIC(15,4), QT_RECIPIENTE NUMERIC(15,4));
-CREATE TABLE T_PRODUTO_FORMULA (CD_PRODUTO NUMERIC(15,0) NOT NULL,
-  CD_MATERIA_PRIMA NUMERIC(15,0) NOT NULL, TP_UNIDADE VARCHAR(10), PC_MATERIA_PRIMA NUMERIC(18,6),
-  ID_QSP CHAR(1), CD_SINONIMO INTEGER);
+  for (const Caso& c : {Caso{"no produto", produtos + R"(
 INSERT INTO T_PRODUTO (CD_PRODUTO, DS_PRODUTO, TP_UNIDADE, ID_FORMA_FARMACEUTICA)
   VALUES (70, 'Pomada Oficinal', 'GRAMA', 'L');
 INSERT INTO T_PRODUTO_FORMULA VALUES (70, 10, 'GRAMA', 5, 'N', NULL);
 INSERT INTO T_PRODUTO_FORMULA VALUES (70, 11, 'GRAMA', 3, 'S', NULL);
 )"},
-                        Caso{"na composição", kTabelas + produtos + R"(
-CREATE TABLE T_PRODUTO (CD_PRODUTO NUMERIC(15,0) NOT NULL PRIMARY KEY, DS_PRODUTO VARCHAR(50),
-  TP_UNIDADE VARCHAR(10), QT_DIAS INTEGER, QT_ITEM NUMERIC(15,4), QT_RECIPIENTE NUMERIC(15,4));
-CREATE TABLE T_PRODUTO_FORMULA (CD_PRODUTO NUMERIC(15,0) NOT NULL,
-  CD_MATERIA_PRIMA NUMERIC(15,0) NOT NULL, TP_UNIDADE VARCHAR(10), PC_MATERIA_PRIMA NUMERIC(18,6),
-  ID_QSP CHAR(1), CD_SINONIMO INTEGER, ID_FORMA_FARMACEUTICA VARCHAR(2));
+                        Caso{"na composição", produtos + R"(
+ALTER TABLE T_PRODUTO DROP ID_FORMA_FARMACEUTICA;
+ALTER TABLE T_PRODUTO_FORMULA ADD ID_FORMA_FARMACEUTICA VARCHAR(2);
 INSERT INTO T_PRODUTO (CD_PRODUTO, DS_PRODUTO, TP_UNIDADE) VALUES (70, 'Pomada Oficinal', 'GRAMA');
 INSERT INTO T_PRODUTO_FORMULA VALUES (70, 10, 'GRAMA', 5, 'N', NULL, 'L');
 INSERT INTO T_PRODUTO_FORMULA VALUES (70, 11, 'GRAMA', 3, 'S', NULL, 'L');

@@ -72,7 +72,7 @@ TEST_F(FornecedorTest, SuppliersKeepTheirCodesAndGetCleanedTextsAddressesAndStat
                                       "Fornecedores Encontrados: 3 | Gravados: 3", ""}));
   EXPECT_EQ(amb_->ui().etapas.back(), "Migrar Fornecedor|3");
   EXPECT_EQ(amb_->ui().ultimo_registro, 3);
-  EXPECT_EQ(amb_->Scalar("select importado from controlemigracao where codigo = 12"), "True");
+  EXPECT_EQ(amb_->Importado(12), "True");
   EXPECT_EQ(amb_->destino().depth(), 0);
 }
 
@@ -95,7 +95,7 @@ TEST_F(FornecedorTest, ACodeAlreadyInTheTargetEndsTheStepWithTheDatabasesMessage
           "from fornecedor"),
       "7Química Souza Ltda,9Já existe");
   EXPECT_EQ(amb_->Scalar("select count(*) from cidade where nomecidade = 'Nova Lima'"), "1");
-  EXPECT_EQ(amb_->Scalar("select importado from controlemigracao where codigo = 12"), "False");
+  EXPECT_EQ(amb_->Importado(12), "False");
   EXPECT_EQ(amb_->destino().depth(), 0);
   EXPECT_FALSE(amb_->destino().ServerTransactionFailed());
 }
@@ -134,7 +134,7 @@ TEST_F(FornecedorTest, AnEmptySourceLogsZerosRestartsNothingAndIsMarked) {
   EXPECT_TRUE(amb_->ui().mensagens.empty());
   EXPECT_EQ(amb_->LinhasLog()[1], "Fornecedores Encontrados: 0 | Gravados: 0");
   EXPECT_EQ(amb_->Scalar("select nextval('proximo_fornecedor')"), "1");
-  EXPECT_EQ(amb_->Scalar("select importado from controlemigracao where codigo = 12"), "True");
+  EXPECT_EQ(amb_->Importado(12), "True");
 }
 
 }  // namespace

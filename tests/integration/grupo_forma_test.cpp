@@ -2,12 +2,12 @@
 
 #include "migrations/registers/forma_farmaceutica.h"
 #include "migrations/registers/grupo.h"
+#include "support/fontes.h"
 #include "support/test_env.h"
 
 namespace {
 
-const char* kGrupos = R"(
-CREATE TABLE T_GRUPO (CD_GRUPO NUMERIC(4,0) NOT NULL PRIMARY KEY, DS_GRUPO VARCHAR(50));
+const std::string kGrupos = std::string(testenv::kFonteGrupo) + R"(
 INSERT INTO T_GRUPO VALUES (7, 'Sete');
 INSERT INTO T_GRUPO VALUES (12, 'Matérias-primas');
 INSERT INTO T_GRUPO VALUES (3, 'Três');
@@ -43,7 +43,7 @@ TEST_F(GrupoTest, SourceGroupsOnceAndTheFixedGroupsOnEveryRun) {
   ASSERT_GE(l.size(), 6u);
   EXPECT_EQ(l[0], "Funcionalidade: Migrar Grupos");
   EXPECT_EQ(l[1], "Grupos Encontrados: 3 | Gravados: 3");  // the existing one counts
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 2"), "True");
+  EXPECT_EQ(amb_.Importado(2), "True");
   EXPECT_EQ(amb_.destino().depth(), 0);
   EXPECT_TRUE(amb_.ui().mensagens.empty());
 }
@@ -69,7 +69,7 @@ TEST_F(GrupoTest, AnErrorIsLoggedShownAndDoesNotPoisonTheRun) {
   EXPECT_FALSE(amb_.destino().ServerTransactionFailed());
   // Groups 3 and 7 came before the failing 12 and were committed.
   EXPECT_EQ(Grupos(), "1:Três:0:3, 2:Sete:0:7");
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 2"), "False");
+  EXPECT_EQ(amb_.Importado(2), "False");
 }
 
 const char* kFormas = R"(

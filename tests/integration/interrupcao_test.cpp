@@ -37,8 +37,7 @@ constexpr int kFornecedores = 6000;
 // neighbourhoods the target does not know yet (each new one is a commit
 // point of the routine).
 std::string FonteFornecedores() {
-  return std::string(testenv::kFonteFornecedor) + R"(
-CREATE TABLE T_GRUPO (CD_GRUPO NUMERIC(4,0) NOT NULL PRIMARY KEY, DS_GRUPO VARCHAR(50));
+  return std::string(testenv::kFonteFornecedor) + testenv::kFonteGrupo + R"(
 SET TERM ^;
 EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN
   WHILE (i <= )" +
@@ -185,7 +184,7 @@ class Execucoes : public ::testing::Test {
   }
 
   // Every row of the tables the supplier option writes, in one text.
-  static std::string Linhas(const testenv::TargetDb& alvo) {
+  static std::string TabelasDoFornecedor(const testenv::TargetDb& alvo) {
     std::string r;
     for (const char* consulta :
          {"select md5(string_agg(f::text, '|' order by codigofornecedor)) from fornecedor f",
@@ -262,7 +261,7 @@ TEST_F(Execucoes, AKindKilledMidwayIsFinishedByRunningItAgain) {
 
   ASSERT_EQ(Esperar(Lancar(dir.path(), {"--run", "cb_Fornecedor"})), 0)
       << Ler(dir.path() / "stderr.txt");
-  EXPECT_EQ(Linhas(alvo), Linhas(limpo));
+  EXPECT_EQ(TabelasDoFornecedor(alvo), TabelasDoFornecedor(limpo));
   const std::string log = Ler(dir.path() / "InfoMigracao.log");
   EXPECT_EQ(log.substr(0, morto.size()), morto);
   EXPECT_NE(log.find("Fornecedores Encontrados", morto.size()), std::string::npos) << log;
@@ -479,9 +478,10 @@ TEST_F(Execucoes, TheWindowEndsOnSigtermWithABoxOpen) {
   services::IniFile ini = services::IniFile::Load(dir.path() / "Config.Ini");
   ini.Set("Destino", "Senha", "senha-errada");
   ini.Save(dir.path() / "Config.Ini");
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const pid_t pid = Lancar(dir.path(), {});
-  unsetenv("QT_QPA_PLATFORM");
+  const pid_t pid = [&] {
+    const testenv::Ambiente sem_tela("QT_QPA_PLATFORM", "offscreen");
+    return Lancar(dir.path(), {});
+  }();
   std::this_thread::sleep_for(2s);
   int status = 0;
   if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -509,13 +509,15 @@ TEST_F(Execucoes, TheWindowEndsOnSigtermWithABoxOpen) {
 // the routine fails naming the statement; the run goes on with the next
 // step.
 TEST(LockDeOutraSessao, TheWaitIsShownAndEndsWithTheMessage) {
-  setenv("PGOPTIONS", "-c lock_timeout=10ms", 1);
-  testenv::AmbienteRotina amb(std::string(testenv::kFonteCliente) + R"(
+  // The short wait holds for the routine's connection, made here.
+  testenv::AmbienteRotina amb = [] {
+    const testenv::Ambiente espera_curta("PGOPTIONS", "-c lock_timeout=10ms");
+    return testenv::AmbienteRotina(std::string(testenv::kFonteCliente) + R"(
 INSERT INTO T_CLIENTE (CD_CLIENTE, NM_CLIENTE) VALUES (1, 'Ana');
 INSERT INTO T_CLIENTE (CD_CLIENTE, NM_CLIENTE) VALUES (2, 'Bia');
 INSERT INTO T_PACIENTE (CD_PACIENTE, CD_CLIENTE, NM_PACIENTE) VALUES (7, NULL, 'Caio');
 )");
-  unsetenv("PGOPTIONS");
+  }();
   // As on a second run: the program's own column is already there.
   amb.target().Exec("ALTER TABLE data.cliente ADD COLUMN codigoclientefc integer");
   db::PgConnection outra;

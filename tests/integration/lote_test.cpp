@@ -9,12 +9,12 @@
 
 #include "migrations/stock/lote.h"
 #include "migrations/stock/lote_ordem_uso.h"
+#include "support/fontes.h"
 #include "support/test_env.h"
 
 namespace {
 
-const std::string kTabelas = R"(
-CREATE TABLE T_PRODUTO (CD_PRODUTO NUMERIC(15,0) NOT NULL PRIMARY KEY, TP_UNIDADE VARCHAR(10));
+const std::string kTabelas = std::string(testenv::kFonteProduto) + R"(
 CREATE TABLE T_PRODUTO_LOTE (CD_EMPRESA INTEGER NOT NULL, CD_PRODUTO NUMERIC(15,0) NOT NULL,
   NR_LOTE VARCHAR(30) NOT NULL, CD_FORNECEDOR INTEGER, DT_RECEBIMENTO DATE NOT NULL,
   DT_FABRICACAO DATE, DT_VALIDADE DATE, FT_DILUICAO NUMERIC(12,4), CN_AGUA NUMERIC(9,4),
@@ -33,15 +33,15 @@ CREATE TABLE FC038A1 (CDFIL INTEGER NOT NULL, CDPRO INTEGER NOT NULL, NRLOT VARC
 // 15 and 16 have no stock or have expired; 17 and 18 make the correction
 // factor divide by zero.
 const std::string kLotes = kTabelas + R"(
-INSERT INTO T_PRODUTO VALUES (10, 'GRAMA');
-INSERT INTO T_PRODUTO VALUES (11, 'UNITARIO');
-INSERT INTO T_PRODUTO VALUES (12, 'GRAMA');
-INSERT INTO T_PRODUTO VALUES (13, 'GRAMA');
-INSERT INTO T_PRODUTO VALUES (14, 'GRAMA');
-INSERT INTO T_PRODUTO VALUES (15, 'GRAMA');
-INSERT INTO T_PRODUTO VALUES (16, 'GRAMA');
-INSERT INTO T_PRODUTO VALUES (17, 'kilo');
-INSERT INTO T_PRODUTO VALUES (18, 'CAIXA');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (10, 'GRAMA');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (11, 'UNITARIO');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (12, 'GRAMA');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (13, 'GRAMA');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (14, 'GRAMA');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (15, 'GRAMA');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (16, 'GRAMA');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (17, 'kilo');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (18, 'CAIXA');
 INSERT INTO T_PRODUTO_LOTE VALUES (1, 10, 'A10', 5, '2024-01-10', '2023-12-01', '2099-12-31',
   40, 20, 1.2, 250, 2, 3, 10, 'CH', 5, 'S');
 INSERT INTO T_PRODUTO_LOTE VALUES (3, 11, 'B11-4567890123456789XYZ', 99, '2024-02-01', NULL,
@@ -96,11 +96,6 @@ std::string Resumo(testenv::AmbienteRotina& amb) {
       "select string_agg(concat_ws('/', loteinterno, codigoproduto, "
       "coalesce(codigofilial::text, '-'), quantidadelote::float8), ' | ' order by loteinterno) "
       "from lote");
-}
-
-std::string Importado(testenv::AmbienteRotina& amb, int codigo) {
-  return amb.Scalar("select importado from controlemigracao where codigo = " +
-                    std::to_string(codigo));
 }
 
 std::string Filiais(testenv::AmbienteRotina& amb) {
@@ -171,7 +166,7 @@ TEST_F(LoteTest, EveryColumnByItsRuleAndASecondRunCopiesAgainUnderNewNumbers) {
                 "Funcionalidade: Migrar Lote", FatorNaoCalculado("Produto 18, lote I18"), "",
                 "Funcionalidade: Migrar Lote", "Lotes Encontrados: 7 | Gravados: 6", ""}));
   EXPECT_EQ(amb_.ui().etapas, (std::vector<std::string>{"Importar Lote|7"}));
-  EXPECT_EQ(Importado(amb_, 7), "True");
+  EXPECT_EQ(amb_.Importado(7), "True");
 
   // Restarted at 6 + 7 walked.
   migrations::MigrarLote(amb_.ctx());
@@ -196,14 +191,32 @@ TEST_F(LoteTest, BranchControlledAndQuantityOptions) {
   };
   const Caso casos[] = {
       // All branches, no target branch, controlled products skipped.
-      {"0", "0", false, false, "1/10/-/0 | 2/11/-/0 | 3/17/-/0 | 4/18/-/0",
-       "Lotes Encontrados: 7 | Gravados: 4", "11", ""},
+      {.filial_origem = "0",
+       .filial_destino = "0",
+       .controlados = false,
+       .quantidade = false,
+       .lotes = "1/10/-/0 | 2/11/-/0 | 3/17/-/0 | 4/18/-/0",
+       .contagem = "Lotes Encontrados: 7 | Gravados: 4",
+       .proximo_lote = "11",
+       .filiais = ""},
       // Source branch 3 alone (11, 13 and 17); 13 is controlled.
-      {"3", "2", false, true, "1/11/2/12 | 2/17/2/1.5", "Lotes Encontrados: 3 | Gravados: 2", "5",
-       "2 FILIAL - 2"},
+      {.filial_origem = "3",
+       .filial_destino = "2",
+       .controlados = false,
+       .quantidade = true,
+       .lotes = "1/11/2/12 | 2/17/2/1.5",
+       .contagem = "Lotes Encontrados: 3 | Gravados: 2",
+       .proximo_lote = "5",
+       .filiais = "2 FILIAL - 2"},
       // Fields that are not numbers count as 0.
-      {"abc", "x", true, false, "1/10/-/0 | 2/11/-/0 | 3/12/-/0 | 4/13/-/0 | 5/17/-/0 | 6/18/-/0",
-       "Lotes Encontrados: 7 | Gravados: 6", "13", ""},
+      {.filial_origem = "abc",
+       .filial_destino = "x",
+       .controlados = true,
+       .quantidade = false,
+       .lotes = "1/10/-/0 | 2/11/-/0 | 3/12/-/0 | 4/13/-/0 | 5/17/-/0 | 6/18/-/0",
+       .contagem = "Lotes Encontrados: 7 | Gravados: 6",
+       .proximo_lote = "13",
+       .filiais = ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.filial_origem) + " -> " + c.filial_destino);
@@ -229,11 +242,11 @@ TEST_F(LoteTest, BranchControlledAndQuantityOptions) {
 // 11 expiring today without stock, 12 expired, 20 semi-finished, 13
 // controlled without method; branch 2 is not read.
 const std::string kVariantes = kTabelas + R"(
-INSERT INTO T_PRODUTO VALUES (10, 'GRAMA');
-INSERT INTO T_PRODUTO VALUES (20, 'GRAMA');
-INSERT INTO T_PRODUTO VALUES (21, 'GRAMA');
-INSERT INTO T_PRODUTO VALUES (30, 'UNITARIO');
-INSERT INTO T_PRODUTO VALUES (31, 'UNITARIO');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (10, 'GRAMA');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (20, 'GRAMA');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (21, 'GRAMA');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (30, 'UNITARIO');
+INSERT INTO T_PRODUTO (CD_PRODUTO, TP_UNIDADE) VALUES (31, 'UNITARIO');
 INSERT INTO T_PRODUTO_LOTE VALUES (1, 10, 'MP10', 5, '2024-04-01', NULL, '2099-01-31',
   NULL, NULL, NULL, 100, NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO T_PRODUTO_LOTE VALUES (1, 20, 'S20', 99, '2024-04-02', NULL, '2099-02-28',
@@ -296,7 +309,7 @@ TEST_F(LoteVarianteTest, SourceBranchZeroIsRefusedWithoutAnyWork) {
     amb_.ui().mensagens.clear();
     v.rotina(amb_.ctx());
     EXPECT_EQ(amb_.ui().mensagens, (std::vector<std::string>{"Filial origem inválida!"}));
-    EXPECT_EQ(Importado(amb_, v.codigo), "False");
+    EXPECT_EQ(amb_.Importado(v.codigo), "False");
   }
   EXPECT_TRUE(amb_.LinhasLog().empty());
   EXPECT_TRUE(amb_.ui().etapas.empty());
@@ -332,7 +345,7 @@ TEST(LoteVariante, SemiFinishedAndPackagingReadTheirGroupsOnly) {
     EXPECT_EQ(amb.LinhasLog(),
               (std::vector<std::string>{"Funcionalidade: Migrar Lote", c.contagem, ""}));
     EXPECT_EQ(amb.Scalar("select nextval('proximo_lote')"), c.proximo_lote);
-    EXPECT_EQ(Importado(amb, c.variante.codigo), "True");
+    EXPECT_EQ(amb.Importado(c.variante.codigo), "True");
     EXPECT_EQ(Filiais(amb), "");
   }
 }
@@ -373,7 +386,7 @@ TEST(LoteErro, AnInternalSupplierThatIsNotANumberEndsTheRoutine) {
     EXPECT_EQ(amb.LinhasLog(),
               (std::vector<std::string>{std::string("Funcionalidade: ") + c.funcionalidade,
                                         "Erro ao executar", ""}));
-    EXPECT_EQ(Importado(amb, c.variante.codigo), "False");
+    EXPECT_EQ(amb.Importado(c.variante.codigo), "False");
   }
 }
 
@@ -395,7 +408,7 @@ TEST_F(LoteVarianteTest, HomeopathyBatches) {
                                                         "Lotes Encontrados: 4 | Gravados: 3", ""}));
   EXPECT_EQ(amb_.ui().etapas, (std::vector<std::string>{"Importar Lote Homeopatia|4"}));
   EXPECT_EQ(amb_.Scalar("select nextval('proximo_lote')"), "7");
-  EXPECT_EQ(Importado(amb_, 8), "True");
+  EXPECT_EQ(amb_.Importado(8), "True");
   EXPECT_EQ(Filiais(amb_), "");
 }
 
@@ -449,7 +462,7 @@ TEST_F(LoteDestinoTest, InUseIsTheEarliestValidityThenEarliestEntryPerProductAnd
   EXPECT_EQ(amb_.LinhasLog(), (std::vector<std::string>{"Funcionalidade: Seta Lote em Uso",
                                                         "Lotes Encontrados: 6 | Gravados: 5", ""}));
   EXPECT_EQ(amb_.ui().etapas, (std::vector<std::string>{"Setar Lote em Uso|6"}));
-  EXPECT_EQ(Importado(amb_, 20), "True");
+  EXPECT_EQ(amb_.Importado(20), "True");
 }
 
 // Order 1 (branch 1): 10 from its in-use batch; 11 from the earliest batch
@@ -522,7 +535,7 @@ TEST_F(LoteDestinoTest, ProductionOrderItemsReserveTheirBatches) {
       "1=2098-06-01 | 2=2099-12-31 | 3=-");
   EXPECT_EQ(amb_.LinhasLog(), (std::vector<std::string>{"Funcionalidade: Seta Lote em Ordem",
                                                         "Lotes Encontrados: 3 | Gravados: 9", ""}));
-  EXPECT_EQ(Importado(amb_, 19), "True");
+  EXPECT_EQ(amb_.Importado(19), "True");
   // The index the look-ups used lives only while the routine runs.
   EXPECT_EQ(amb_.Scalar("select count(*) from pg_indexes where tablename = 'lote'"), "1");
 }
@@ -569,7 +582,7 @@ TEST_F(LoteDestinoTest, AUserWhoMayNotIndexTheBatchesRunsWithoutTheIndex) {
   ASSERT_TRUE(amb_.ui().mensagens.empty()) << amb_.ui().mensagens[0];
   EXPECT_EQ(Coluna("itemordemproducao", "codigoproduto", "loteinterno"), "10=101");
   EXPECT_EQ(Coluna("lote", "loteinterno", "quantidadecomprometidalote::float8"), "101=4");
-  EXPECT_EQ(Importado(amb_, 19), "True");
+  EXPECT_EQ(amb_.Importado(19), "True");
 }
 
 }  // namespace

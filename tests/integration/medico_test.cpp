@@ -4,17 +4,14 @@
 #include <vector>
 
 #include "migrations/people/medico.h"
+#include "support/fontes.h"
 #include "support/test_env.h"
 
 namespace {
 
-const char* kTabelas = R"(
+const std::string kTabelas = std::string(testenv::kFonteMedico) + R"(
 CREATE TABLE T_ESPECIALIZACAO (CD_ESPECIALIZACAO INTEGER NOT NULL PRIMARY KEY,
   DS_ESPECIALIZACAO VARCHAR(50));
-CREATE TABLE T_MEDICO (CD_MEDICO INTEGER NOT NULL PRIMARY KEY, NR_CRM VARCHAR(15),
-  NM_MEDICO VARCHAR(60), DS_ENDERECO VARCHAR(50), NM_BAIRRO VARCHAR(50), NM_CIDADE VARCHAR(50),
-  NM_UF VARCHAR(2), NR_CEP VARCHAR(10), NR_TELEFONE VARCHAR(30), NR_TELEFONE_CELULAR VARCHAR(20),
-  DS_EMAIL VARCHAR(80), DT_ANIVERSARIO DATE, NM_UF_CONSELHO VARCHAR(2));
 CREATE TABLE T_MEDICO_ESPECIALIZACAO (ID_MEDICO_ESPECIALIZACAO INTEGER NOT NULL PRIMARY KEY,
   CD_MEDICO INTEGER NOT NULL, CD_ESPECIALIZACAO INTEGER);
 )";
@@ -23,7 +20,7 @@ CREATE TABLE T_MEDICO_ESPECIALIZACAO (ID_MEDICO_ESPECIALIZACAO INTEGER NOT NULL 
 // there; "centro" and "Centro " are other neighbourhoods; 5 and 6 share a
 // new one. States: "S" passes the list, "" and "mg" do not; council states
 // are looked up trimmed in ESTADO ("XX" and "sp" are not there).
-const std::string kMedicos = std::string(kTabelas) + R"(
+const std::string kMedicos = kTabelas + R"(
 INSERT INTO T_ESPECIALIZACAO VALUES (1, 'Clínica');
 INSERT INTO T_ESPECIALIZACAO VALUES (2, '  Dermatologia  ');
 INSERT INTO T_ESPECIALIZACAO VALUES (3, 'Pediatria');
@@ -122,7 +119,7 @@ TEST_F(MedicoTest, EveryColumnRuleAndTheLookUps) {
   EXPECT_EQ(amb_.LinhasLog(),
             (std::vector<std::string>{"Funcionalidade: Migrar Medico",
                                       "Medicos Encontrados: 6 | Gravados: 6", ""}));
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 4"), "True");
+  EXPECT_EQ(amb_.Importado(4), "True");
   // Highest code 6 plus the 6 physicians walked.
   EXPECT_EQ(amb_.Scalar("select nextval('proximo_medico')"), "12");
 }
@@ -161,7 +158,7 @@ TEST_F(MedicoTest, ARefusedPhysicianEndsTheRoutineAndKeepsThoseBeforeIt) {
       amb_.Scalar("select string_agg(codigomedico::text, ',' order by codigomedico) from medico"),
       "1,2,3,4");
   EXPECT_EQ(amb_.Scalar("select count(*) from especialidademedico"), "3");
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 4"), "False");
+  EXPECT_EQ(amb_.Importado(4), "False");
 }
 
 // Physician 4 is refused when the rows held before physician 5's new
@@ -182,7 +179,7 @@ TEST_F(MedicoTest, ARefusalMetBeforeANewNeighbourhoodLeavesItUncreated) {
   EXPECT_EQ(amb_.Scalar("select count(*) from bairro where nomebairro = 'Savassi'"), "0");
 }
 
-const std::string kVazio = std::string(kTabelas);
+const std::string kVazio = kTabelas;
 
 TEST(MedicoSemRegistros, NoPhysiciansGiveZeroCountsAndASequencePastTheHighestCode) {
   struct Caso {

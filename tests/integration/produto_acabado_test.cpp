@@ -84,7 +84,7 @@ TEST_F(ProdutoAcabadoTest, OneGroupOfTypeTwoAndPricesAsTheyCome) {
   EXPECT_EQ(amb_.LinhasLog(),
             (std::vector<std::string>{"Funcionalidade: Migrar Produtos Acabados",
                                       "Produtos Acabados Encontrados: 2 | Gravados: 2", ""}));
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 3"), "True");
+  EXPECT_EQ(amb_.Importado(3), "True");
   EXPECT_EQ(amb_.ui().etapas.front(), "Importar Produto Acabado|2");
 }
 

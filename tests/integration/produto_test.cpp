@@ -16,22 +16,14 @@
 #include "migrations/registers/produto.h"
 #include "migrations/registers/produto_buscas.h"
 #include "platform/config_ini.h"
+#include "support/ambiente.h"
 #include "support/arquivos.h"
+#include "support/fontes.h"
 #include "support/test_env.h"
 
 namespace {
 
-const char* kTabelas = R"(
-CREATE TABLE T_TRIBUTACAO (CD_TRIBUTACAO INTEGER NOT NULL PRIMARY KEY,
-  PC_TRIBUTACAO NUMERIC(9,4), TP_TRIBUTACAO VARCHAR(3));
-CREATE TABLE T_PRODUTO_PSICOTROPICO (CD_PSICOTROPICO INTEGER NOT NULL PRIMARY KEY,
-  TP_PSICOTROPICO VARCHAR(2));
-CREATE TABLE T_PRODUTO (CD_PRODUTO NUMERIC(15,0), CD_GRUPO NUMERIC(4,0), DS_PRODUTO VARCHAR(50),
-  TP_UNIDADE VARCHAR(10), VL_CUSTO DOUBLE PRECISION, PC_LUCRO NUMERIC(9,4),
-  QT_MINIMA NUMERIC(15,4), QT_MAXIMA NUMERIC(15,4), FT_DILUICAO DOUBLE PRECISION,
-  DS_PROCEDIMENTO VARCHAR(2000), CD_DCB VARCHAR(15), DT_ULT_ALT_PRECO TIMESTAMP,
-  CD_PSICOTROPICO INTEGER, NR_NCM VARCHAR(8), NR_DENSIDADE NUMERIC(12,4), CD_TRIBUTACAO INTEGER,
-  CD_BARRA VARCHAR(14));
+const std::string kTabelas = std::string(testenv::kFonteProduto) + R"(
 INSERT INTO T_TRIBUTACAO VALUES (1, 18, '000');
 INSERT INTO T_TRIBUTACAO VALUES (2, NULL, '060');
 INSERT INTO T_PRODUTO_PSICOTROPICO VALUES (1, 'AM');
@@ -42,7 +34,9 @@ INSERT INTO T_PRODUTO_PSICOTROPICO VALUES (4, '  ');
 
 // Columns: code, group, description, unit, cost, profit, dilution, procedure,
 // DCB, date, controlled list, NCM, density, tax class, barcode.
+// Code 2 comes twice, which a source without the key allows.
 const char* kProdutos = R"(
+ALTER TABLE T_PRODUTO DROP CONSTRAINT PK_T_PRODUTO;
 INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO, TP_UNIDADE, VL_CUSTO, PC_LUCRO,
   FT_DILUICAO, DS_PROCEDIMENTO, CD_DCB, DT_ULT_ALT_PRECO, CD_PSICOTROPICO, NR_NCM, NR_DENSIDADE,
   CD_TRIBUTACAO, CD_BARRA) VALUES (1, 1, 'ACIDO ASCORBICO', 'grama', 10, 50, 1.5,
@@ -81,18 +75,11 @@ const char* kGruposDestino =
 // working directory. No locale configured: the decimal comma.
 class ProdutoTest : public ::testing::Test {
  protected:
-  explicit ProdutoTest(const std::string& fonte = std::string(kTabelas) + kProdutos) : amb_(fonte) {
+  explicit ProdutoTest(const std::string& fonte = kTabelas + kProdutos) : amb_(fonte) {
     anterior_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
-    for (const char* v : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-      if (const char* x = std::getenv(v)) locale_.emplace_back(v, x);
-      unsetenv(v);
-    }
   }
-  ~ProdutoTest() override {
-    std::filesystem::current_path(anterior_);
-    for (const auto& [v, x] : locale_) setenv(v.c_str(), x.c_str(), 1);
-  }
+  ~ProdutoTest() override { std::filesystem::current_path(anterior_); }
 
   std::string Verificar() {
     std::ifstream in(dir_.path() / "VERIFICAR.TXT", std::ios::binary);
@@ -104,7 +91,9 @@ class ProdutoTest : public ::testing::Test {
   testenv::TempDir dir_;
   testenv::AmbienteRotina amb_;
   std::filesystem::path anterior_;
-  std::vector<std::pair<std::string, std::string>> locale_;
+  const testenv::Ambiente lc_all_{"LC_ALL", std::nullopt};
+  const testenv::Ambiente lc_numeric_{"LC_NUMERIC", std::nullopt};
+  const testenv::Ambiente lang_{"LANG", std::nullopt};
 };
 
 TEST_F(ProdutoTest, EveryColumnFollowsItsRule) {
@@ -157,7 +146,7 @@ TEST_F(ProdutoTest, EveryColumnFollowsItsRule) {
   EXPECT_EQ(amb_.ui().ultimo_registro, 6);
   // Highest product code 7 plus the 6 written.
   EXPECT_EQ(amb_.Scalar("select nextval('proximo_produto')"), "13");
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 3"), "True");
+  EXPECT_EQ(amb_.Importado(3), "True");
   EXPECT_FALSE(amb_.destino().ServerInTransaction());
 }
 
@@ -191,7 +180,7 @@ TEST_F(ProdutoTest, WithoutSectorGroupsNothingIsTouched) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "VERIFICAR.TXT"));
   EXPECT_TRUE(amb_.LinhasLog().empty());
   EXPECT_EQ(amb_.Scalar("select count(*) from produto"), "0");
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 3"), "False");
+  EXPECT_EQ(amb_.Importado(3), "False");
 }
 
 TEST_F(ProdutoTest, AnEmptySourceStillCorrectsCommitsAndMarks) {
@@ -204,7 +193,7 @@ TEST_F(ProdutoTest, AnEmptySourceStillCorrectsCommitsAndMarks) {
   EXPECT_EQ(vazio.LinhasLog()[1], "Produtos Encontrados: 0 | Gravados: 0");
   EXPECT_EQ(vazio.Scalar("select siglaunidade from produto"), "mg");
   EXPECT_EQ(vazio.Scalar("select nextval('proximo_produto')"), "40");
-  EXPECT_EQ(vazio.Scalar("select importado from controlemigracao where codigo = 3"), "True");
+  EXPECT_EQ(vazio.Importado(3), "True");
   EXPECT_EQ(vazio.ui().etapas.back(), "Atualizando Produto|0");
   EXPECT_EQ(Verificar(), "");
 }
@@ -234,7 +223,7 @@ TEST_F(ProdutoTest, ACheckListThatCannotBeSavedFailsTheStep) {
   bool pulado = false;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
-    testenv::AmbienteRotina amb(std::string(kTabelas) + kProdutos);
+    testenv::AmbienteRotina amb(kTabelas + kProdutos);
     amb.target().Exec(kGruposDestino);
     if (c.restricao != nullptr) {
       amb.target().Exec(std::string("ALTER TABLE produto ADD CONSTRAINT ") + c.restricao +
@@ -267,7 +256,7 @@ TEST_F(ProdutoTest, ACheckListThatCannotBeSavedFailsTheStep) {
     }
     EXPECT_EQ(amb.LinhasLog(),
               (std::vector<std::string>{"Funcionalidade: Migrar Produto", "Erro ao executar", ""}));
-    EXPECT_EQ(amb.Scalar("select importado from controlemigracao where codigo = 3"), "False");
+    EXPECT_EQ(amb.Importado(3), "False");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
         << "temporary file left";
     if (c.resta == nullptr) {
@@ -284,7 +273,7 @@ TEST_F(ProdutoTest, ACheckListThatCannotBeSavedFailsTheStep) {
 // text used to be read in two characters, which Firebird refuses).
 TEST_F(ProdutoTest, GroupCodesOfThreeOrFourDigitsMigrate) {
   testenv::AmbienteRotina amb(
-      std::string(kTabelas) +
+      kTabelas +
       "INSERT INTO T_PRODUTO (CD_PRODUTO, CD_GRUPO, DS_PRODUTO, TP_UNIDADE, "
       "VL_CUSTO) VALUES (1, 1234, 'Grupo grande', 'GRAMA', 1);");
   amb.target().Exec(kGruposDestino);
@@ -298,7 +287,7 @@ TEST_F(ProdutoTest, GroupCodesOfThreeOrFourDigitsMigrate) {
 
 // N products in group 1, codes 1..N, dilution 2 on the codes listed.
 std::string Muitos(int n, const std::string& diluidos) {
-  return std::string(kTabelas) +
+  return kTabelas +
          "SET TERM ^;\n"
          "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= " +
          std::to_string(n) +
@@ -378,7 +367,7 @@ TEST_F(ProdutoLoteTest, ARefusedInsertKeepsTheProductsBeforeIt) {
   EXPECT_EQ(Verificar(),
             "Produto : 3-1199 P1199 Fator de correcao: 2\r\n"
             "Produto : 3-1200 P1200 Fator de correcao: 2\r\n");
-  EXPECT_EQ(amb_.Scalar("select importado from controlemigracao where codigo = 3"), "False");
+  EXPECT_EQ(amb_.Importado(3), "False");
   // Not restarted: that would be past 1199 + 1199.
   EXPECT_EQ(amb_.Scalar("select nextval('proximo_produto') < 2398"), "True");
   EXPECT_FALSE(amb_.destino().ServerTransactionFailed());
@@ -489,7 +478,7 @@ TEST(ProdutoCliTest, GroupsThenProductsHeadless) {
   // The sample places every 29th product in group 45, which has no group.
   const std::string total = db.Scalar("select count(*) from produto");
   EXPECT_EQ(total, "58");
-  EXPECT_EQ(db.Scalar("select importado from controlemigracao where codigo = 3"), "True");
+  EXPECT_EQ(db.Importado(3), "True");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "VERIFICAR.TXT"));
 }
 

@@ -16,11 +16,7 @@
 namespace {
 
 // The customers and patients, the physicians and the three order tables.
-const std::string kTabelas = std::string(testenv::kFonteCliente) + R"(
-CREATE TABLE T_MEDICO (CD_MEDICO INTEGER NOT NULL PRIMARY KEY, NR_CRM VARCHAR(15),
-  NM_MEDICO VARCHAR(60), DS_ENDERECO VARCHAR(50), NM_BAIRRO VARCHAR(50), NM_CIDADE VARCHAR(50),
-  NM_UF VARCHAR(2), NR_CEP VARCHAR(10), NR_TELEFONE VARCHAR(30), NR_TELEFONE_CELULAR VARCHAR(20),
-  DS_EMAIL VARCHAR(80), DT_ANIVERSARIO DATE, NM_UF_CONSELHO VARCHAR(2));
+const std::string kTabelas = std::string(testenv::kFonteCliente) + testenv::kFonteMedico + R"(
 CREATE TABLE T_ORCAMENTO (CD_EMPRESA INTEGER NOT NULL, NR_ORCAMENTO NUMERIC(15,0) NOT NULL,
   DT_ORCAMENTO DATE, CD_CLIENTE INTEGER, CD_PACIENTE INTEGER, VL_ORCAMENTO NUMERIC(15,2),
   DT_PROMETIDA DATE, PRIMARY KEY (CD_EMPRESA, NR_ORCAMENTO));
@@ -204,37 +200,28 @@ std::vector<std::string> Colunas(const std::string& lista) {
   return r;
 }
 
-// Rows of `tabela` where `onde`, one line each in `ordem`: the columns
-// (expressions separated by commas) joined by ";", null as "-".
-std::string Linhas(testenv::AmbienteRotina& amb, const std::string& tabela,
-                   const std::string& colunas, const std::string& onde, const std::string& ordem) {
-  std::string lista;
-  for (const auto& c : Colunas(colunas))
-    lista += (lista.empty() ? "" : ", ") + ("coalesce((" + c + ")::text, '-')");
-  return amb.Scalar("select string_agg(concat_ws(';', " + lista + "), E'\\n' order by " + ordem +
-                    ") from " + tabela + " where " + onde);
-}
-
 // The rows of the five sales numbered from `primeira`, each line opening
 // with the sale's place (1 to 5) instead of its number.
 std::string DasVendas(testenv::AmbienteRotina& amb, const std::string& tabela, int primeira,
                       const std::string& colunas, const std::string& ordem) {
-  return Linhas(
-      amb, tabela, "numerovenda - " + std::to_string(primeira - 1) + "," + colunas,
-      "numerovenda between " + std::to_string(primeira) + " and " + std::to_string(primeira + 4),
-      "numerovenda, " + ordem);
+  return testenv::Linhas(amb.target(),
+                         Colunas("numerovenda - " + std::to_string(primeira - 1) + "," + colunas),
+                         tabela + " where numerovenda between " + std::to_string(primeira) +
+                             " and " + std::to_string(primeira + 4),
+                         "numerovenda, " + ordem);
 }
 
 std::string Vendas(testenv::AmbienteRotina& amb) {
-  return Linhas(amb, "venda",
-                "numerovenda,codigofilial,codigofilialproducao,codigofilialfc,numerovendafc,"
-                "dataemissaovenda,codigovendedor,codigocliente,valortotalvenda::float8,"
-                "valorliquidovenda::float8,valordescontovenda::float8,"
-                "valoracrescimovenda::float8,valorentradavenda::float8,"
-                "percentualacrescimovenda::float8,percentualdescontovenda::float8,"
-                "orcamentovenda,statusorcamentovenda,exportavenda,exportadavenda,importadavenda,"
-                "codigotaxaentrega,taxaentregavenda::float8",
-                "numerovenda > 50", "numerovenda");
+  return testenv::Linhas(
+      amb.target(),
+      Colunas("numerovenda,codigofilial,codigofilialproducao,codigofilialfc,numerovendafc,"
+              "dataemissaovenda,codigovendedor,codigocliente,valortotalvenda::float8,"
+              "valorliquidovenda::float8,valordescontovenda::float8,"
+              "valoracrescimovenda::float8,valorentradavenda::float8,"
+              "percentualacrescimovenda::float8,percentualdescontovenda::float8,"
+              "orcamentovenda,statusorcamentovenda,exportavenda,exportadavenda,importadavenda,"
+              "codigotaxaentrega,taxaentregavenda::float8"),
+      "venda where numerovenda > 50", "numerovenda");
 }
 
 std::string Formulas(testenv::AmbienteRotina& amb, int primeira) {
@@ -284,17 +271,6 @@ std::string Embalagens(testenv::AmbienteRotina& amb, int primeira) {
                    "numeroformula, sequenciaembalagemformula");
 }
 
-std::string Pacientes(testenv::AmbienteRotina& amb) {
-  return Linhas(amb, "paciente",
-                "idpaciente,codigocliente,nome,nomerotulo,numerodocumento,orgaoexpedidor,"
-                "dataexpedicao,datanascimento,rg,ufexpedidor,cpfcnpj,genero,acao,observacao",
-                "true", "idpaciente");
-}
-
-std::string Importado(testenv::AmbienteRotina& amb) {
-  return amb.Scalar("select importado from controlemigracao where codigo = 11");
-}
-
 void DefinirPeriodo(testenv::AmbienteRotina& amb, const std::string& inicio,
                     const std::string& fim) {
   amb.ctx().parametros.DefinirCampo("ed_DataInicial", inicio);
@@ -323,11 +299,11 @@ TEST_F(VendaTest, OrdersOfThePeriodBecomeSalesUnderNewNumbers) {
   // Customer 99 was not migrated and order 100 of branch 2 has none: 2.
   // 3000000000 takes no number.
   EXPECT_EQ(Vendas(amb_),
-            "51;1;1;1;100;2024-03-02;1;2;150.25;150.25;0;0;0;0;0;0;0;0;0;0;-;0\n"
-            "52;2;2;2;100;2024-03-05;1;2;80.5;80.5;0;0;0;0;0;0;0;0;0;0;-;0\n"
-            "53;1;1;1;101;2024-03-10;1;41;20;20;0;0;0;0;0;0;0;0;0;0;-;0\n"
-            "54;2;2;2;102;2024-03-30;1;41;45;45;0;0;0;0;0;0;0;0;0;0;-;0\n"
-            "55;1;1;1;103;2024-03-30;1;55;12.3;12.3;0;0;0;0;0;0;0;0;0;0;-;0");
+            "51|1|1|1|100|2024-03-02|1|2|150.25|150.25|0|0|0|0|0|0|0|0|0|0|-|0\n"
+            "52|2|2|2|100|2024-03-05|1|2|80.5|80.5|0|0|0|0|0|0|0|0|0|0|-|0\n"
+            "53|1|1|1|101|2024-03-10|1|41|20|20|0|0|0|0|0|0|0|0|0|0|-|0\n"
+            "54|2|2|2|102|2024-03-30|1|41|45|45|0|0|0|0|0|0|0|0|0|0|-|0\n"
+            "55|1|1|1|103|2024-03-30|1|55|12.3|12.3|0|0|0|0|0|0|0|0|0|0|-|0");
   EXPECT_EQ(amb_.Scalar("select count(*) from taxaentrega"), "0");
   // Branches with an order dated in the period, read or not; never 0.
   EXPECT_EQ(amb_.Scalar("select string_agg(codigofilial || ' ' || nomefilial, ',' order by "
@@ -337,7 +313,7 @@ TEST_F(VendaTest, OrdersOfThePeriodBecomeSalesUnderNewNumbers) {
             (std::vector<std::string>{"Funcionalidade: Migrar Vedas",
                                       "Vendas Encontrados: 6 | Gravados: 5", ""}));
   EXPECT_EQ(amb_.ui().etapas, (std::vector<std::string>{"Importar Vendas|6"}));
-  EXPECT_EQ(Importado(amb_), "True");
+  EXPECT_EQ(amb_.Importado(11), "True");
   // Sales and posologies at the highest code + sales written; the seller
   // past its highest code.
   EXPECT_EQ(amb_.Scalar("select nextval('proxima_venda')"), "60");
@@ -374,18 +350,18 @@ TEST_F(VendaTest, FormulasByTheirFormPhysicianPatientAndPosology) {
   // Sale 4: dose unit "mililitro" upper-cased; "GRAMA " is not trimmed, so
   // "ml". Sale 5: patient 0; base volume 2 + 3.
   const std::string formulas =
-      "1;1;0;11;-;2.5;l;150.5;-;-;-;g;2;555;501;30;7;1899-12-30;00:00;Obs F1;"
-      "Uso \"tópico\"à noite;1;0;1;99.9;99.9;99.9;99.9\n"
-      "1;2;0;10; ORAL;-;-;-;60;60;-;-;0;-;501;31;8;2024-03-09;00:00;Obs F2;Caps;1;0;1;35;35;35;35\n"
-      "2;1;0;12;INTERNO;7;ml;46;-;-;3;ml;1;7;502;31;8;2024-03-07;00:00;Obs F3;Rot F3;1;0;1;80.5;"
-      "80.5;80.5;80.5\n"
-      "2;2;0;13;-;-;-;10;-;-;2;g;1;8;502;-;-;2024-03-08;00:00;Obs F4;Rot F4;1;0;1;10;10;10;10\n"
-      "3;1;0;14;TOPICO;1.5;g;30;-;-;-;g;3;-;500;-;9;2024-03-12;00:00;Obs F5;Rot F5;1;0;1;60;60;60;"
+      "1|1|0|11|-|2.5|l|150.5|-|-|-|g|2|555|501|30|7|1899-12-30|00:00|Obs F1|"
+      "Uso \"tópico\"à noite|1|0|1|99.9|99.9|99.9|99.9\n"
+      "1|2|0|10| ORAL|-|-|-|60|60|-|-|0|-|501|31|8|2024-03-09|00:00|Obs F2|Caps|1|0|1|35|35|35|35\n"
+      "2|1|0|12|INTERNO|7|ml|46|-|-|3|ml|1|7|502|31|8|2024-03-07|00:00|Obs F3|Rot F3|1|0|1|80.5|"
+      "80.5|80.5|80.5\n"
+      "2|2|0|13|-|-|-|10|-|-|2|g|1|8|502|-|-|2024-03-08|00:00|Obs F4|Rot F4|1|0|1|10|10|10|10\n"
+      "3|1|0|14|TOPICO|1.5|g|30|-|-|-|g|3|-|500|-|9|2024-03-12|00:00|Obs F5|Rot F5|1|0|1|60|60|60|"
       "60\n"
-      "3;2;0;2;-;-;-;20;-;-;-;g;1;-;500;-;9;2024-03-12;00:00;Obs F6;Rot F6;1;0;1;15;15;15;15\n"
-      "4;1;0;11;-;0.25;ml;12;-;-;-;ml;4;-;503;30;10;2024-04-01;00:00;Obs F7;Rot "
-      "F7;1;0;1;45;45;45;45\n"
-      "5;1;0;13;-;-;-;5;-;-;1;ml;1;-;-;-;-;2024-04-01;00:00;Obs F8;Rot F8;1;0;1;12.3;12.3;12.3;"
+      "3|2|0|2|-|-|-|20|-|-|-|g|1|-|500|-|9|2024-03-12|00:00|Obs F6|Rot F6|1|0|1|15|15|15|15\n"
+      "4|1|0|11|-|0.25|ml|12|-|-|-|ml|4|-|503|30|10|2024-04-01|00:00|Obs F7|Rot "
+      "F7|1|0|1|45|45|45|45\n"
+      "5|1|0|13|-|-|-|5|-|-|1|ml|1|-|-|-|-|2024-04-01|00:00|Obs F8|Rot F8|1|0|1|12.3|12.3|12.3|"
       "12.3";
   EXPECT_EQ(Formulas(amb_, 51), formulas);
   EXPECT_EQ(FormulasZeradas(amb_, 51), "8");
@@ -401,12 +377,12 @@ TEST_F(VendaTest, FormulasByTheirFormPhysicianPatientAndPosology) {
   // values without a customer (503's order is customer 20's, the patient
   // is 99's); 500 is left as it was.
   const std::string pacientes =
-      "500;-;Existente;-;-;-;-;-;-;-;-;-;-;-\n"
-      "501;41;Joana Maria Albuquerque Figueiredo Santos;Joana Maria Albuquerque Figu;DOC41;SSP;"
-      "2001-02-03;1980-05-06;RG41;MG;11122233344;1;-;-\n"
-      "502;-;D'Ávila Souza;D'Ávila Souza;-;-;-;1899-12-30;RG502;-;222.333;0;-;-\n"
-      "503;-;Carlos Lima;Carlos Lima;-;-;-;1970-07-08;RG503;-;333;1;-;-";
-  EXPECT_EQ(Pacientes(amb_), pacientes);
+      "500|-|Existente|-|-|-|-|-|-|-|-|-|-|-\n"
+      "501|41|Joana Maria Albuquerque Figueiredo Santos|Joana Maria Albuquerque Figu|DOC41|SSP|"
+      "2001-02-03|1980-05-06|RG41|MG|11122233344|1|-|-\n"
+      "502|-|D'Ávila Souza|D'Ávila Souza|-|-|-|1899-12-30|RG502|-|222.333|0|-|-\n"
+      "503|-|Carlos Lima|Carlos Lima|-|-|-|1970-07-08|RG503|-|333|1|-|-";
+  EXPECT_EQ(testenv::Pacientes(amb_.target()), pacientes);
   const std::string posologias =
       "7|1 cap ao dia|-\n8|Aplicar a noite|-\n9|" + kPosologia100 + "|-\n10|Tomar 2x|-";
   const std::string sql_posologias =
@@ -416,13 +392,13 @@ TEST_F(VendaTest, FormulasByTheirFormPhysicianPatientAndPosology) {
 
   // Everything again; "ml" is a unit now, so the first cream is "ml".
   Migrar();
-  const std::string antes = ";150.5;-;-;-;g;";
+  const std::string antes = "|150.5|-|-|-|g|";
   std::string segunda = formulas;
-  segunda.replace(segunda.find(antes), antes.size(), ";150.5;-;-;-;ml;");
+  segunda.replace(segunda.find(antes), antes.size(), "|150.5|-|-|-|ml|");
   EXPECT_EQ(Formulas(amb_, 56), segunda);
   EXPECT_EQ(FormulasZeradas(amb_, 56), "8");
   EXPECT_EQ(amb_.Scalar("select count(*) from medico"), "2");
-  EXPECT_EQ(Pacientes(amb_), pacientes);
+  EXPECT_EQ(testenv::Pacientes(amb_.target()), pacientes);
   EXPECT_EQ(amb_.Scalar(sql_posologias), posologias);
   EXPECT_EQ(amb_.Scalar("select nextval('proximo_posologia')"), "15");
 }
@@ -441,26 +417,26 @@ TEST_F(VendaTest, IngredientsAndPackagingOfEachFormula) {
   // Sales 4 and 5: packaging has its own sequence; the syrup's base volume
   // counts its ingredients only.
   const std::string itens =
-      "1;1;1;1;10;77;3;3;g;15;45;0;0;-;-\n"
-      "1;1;2;1;11;-;30;30;ch;3.5;105;0;0;CH;30\n"
-      "1;1;3;1;999;-;1;1;ml;0;0;0;0;-;-\n"
-      "1;1;4;6;12;-;4;4;dh;10;40;0;2;DH;-\n"
-      "1;2;1;1;10;-;2;2;ui;15;30;0;1;-;-\n"
-      "2;1;1;6;12;-;40;40;mg;10;400;0;1;-;-\n"
-      "2;1;2;1;10;-;6;6;tm;15;90;0;1;TM;6\n"
-      "3;1;1;1;10;-;1;1;utr;15;15;0;0;-;-\n"
-      "3;1;2;1;11;-;2;2;g;3.5;7;0;0;-;-\n"
-      "3;1;3;6;12;-;0.5;0.5;mg;10;5;0;2;-;-\n"
-      "3;1;4;1;10;-;3;3;gt;15;45;0;0;-;-\n"
-      "3;1;5;1;11;-;4;4;g;3.5;14;0;0;-;-\n"
-      "3;1;6;1;11;-;1;1;g;3.5;3.5;0;0;-;-\n"
-      "3;1;7;1;10;-;12.5;12.5;fc;15;187.5;0;0;FC;12.5\n"
-      "4;1;1;1;10;-;1.5;1.5;g;15;22.5;0;0;-;-\n"
-      "5;1;1;1;10;-;2;2;g;15;30;0;0;-;-\n"
-      "5;1;2;1;11;-;3;3;g;3.5;10.5;0;0;-;-";
+      "1|1|1|1|10|77|3|3|g|15|45|0|0|-|-\n"
+      "1|1|2|1|11|-|30|30|ch|3.5|105|0|0|CH|30\n"
+      "1|1|3|1|999|-|1|1|ml|0|0|0|0|-|-\n"
+      "1|1|4|6|12|-|4|4|dh|10|40|0|2|DH|-\n"
+      "1|2|1|1|10|-|2|2|ui|15|30|0|1|-|-\n"
+      "2|1|1|6|12|-|40|40|mg|10|400|0|1|-|-\n"
+      "2|1|2|1|10|-|6|6|tm|15|90|0|1|TM|6\n"
+      "3|1|1|1|10|-|1|1|utr|15|15|0|0|-|-\n"
+      "3|1|2|1|11|-|2|2|g|3.5|7|0|0|-|-\n"
+      "3|1|3|6|12|-|0.5|0.5|mg|10|5|0|2|-|-\n"
+      "3|1|4|1|10|-|3|3|gt|15|45|0|0|-|-\n"
+      "3|1|5|1|11|-|4|4|g|3.5|14|0|0|-|-\n"
+      "3|1|6|1|11|-|1|1|g|3.5|3.5|0|0|-|-\n"
+      "3|1|7|1|10|-|12.5|12.5|fc|15|187.5|0|0|FC|12.5\n"
+      "4|1|1|1|10|-|1.5|1.5|g|15|22.5|0|0|-|-\n"
+      "5|1|1|1|10|-|2|2|g|15|30|0|0|-|-\n"
+      "5|1|2|1|11|-|3|3|g|3.5|10.5|0|0|-|-";
   EXPECT_EQ(Itens(amb_, 51), itens);
   // The number of packages is the formula's QTFOR.
-  const std::string embalagens = "1;1;1;5;90;2;-;-\n4;1;1;5;91;4;-;-\n5;1;1;5;90;1;-;-";
+  const std::string embalagens = "1|1|1|5|90|2|-|-\n4|1|1|5|91|4|-|-\n5|1|1|5|90|1|-|-";
   EXPECT_EQ(Embalagens(amb_, 51), embalagens);
   // Units created as the rows name them ("kg", a volume unit only, is not;
   // "SD" was a packaging row's); methods from the sequence, "dh" found.
@@ -490,14 +466,15 @@ INSERT INTO T_ORCAMENTO VALUES (1, 10, '2024-03-05', NULL, 500, 5, '2024-03-06')
 )";
 
 std::string Placeholder(testenv::AmbienteRotina& amb) {
-  return Linhas(amb, "produto",
-                "codigogrupo,codigoproduto,descricaoproduto,descricaorotuloproduto,"
-                "valorcustoproduto,fatorreferenciaproduto,estoqueminimoproduto,calculoproduto,"
-                "densidadeproduto,codigobarraproduto,siglaunidade,siglaunidadeestoque,"
-                "aliquotaicmsproduto,situacaotributariaproduto,custoreferenciaproduto,"
-                "ultimacompraproduto,inativoproduto,curvaabcproduto,customedioproduto,"
-                "produtonovartis,origemmercadoria,idproduto",
-                "true", "codigogrupo, codigoproduto");
+  return testenv::Linhas(
+      amb.target(),
+      Colunas("codigogrupo,codigoproduto,descricaoproduto,descricaorotuloproduto,"
+              "valorcustoproduto,fatorreferenciaproduto,estoqueminimoproduto,calculoproduto,"
+              "densidadeproduto,codigobarraproduto,siglaunidade,siglaunidadeestoque,"
+              "aliquotaicmsproduto,situacaotributariaproduto,custoreferenciaproduto,"
+              "ultimacompraproduto,inativoproduto,curvaabcproduto,customedioproduto,"
+              "produtonovartis,origemmercadoria,idproduto"),
+      "produto", "codigogrupo, codigoproduto");
 }
 
 // The placeholder product, the sale columns and their index and the seller
@@ -513,13 +490,21 @@ TEST(VendaPreparacao, PlaceholderProductSaleColumnsAndSellerMadeOnce) {
     const char* proximo_vendedor;
   };
   const Caso casos[] = {
-      {"empty target", "", "1;1000000;EXCLUIDO;EXCLUIDO;0;0;0;3;0;-;un;un;0;0;0;-;0;-;0;0;0;1",
-       "1 Importação", "1:1,2:1", "2"},
-      {"sellers and placeholder present",
-       "INSERT INTO vendedor (codigovendedor, nomevendedor) VALUES (3, 'Ana'), (7, 'Bia');"
-       "INSERT INTO produto (codigogrupo, codigoproduto, descricaoproduto) VALUES "
-       "(1, 1000000, 'JA EXISTE');",
-       "1;1000000;JA EXISTE;-;-;-;-;-;-;-;-;-;-;-;-;-;-;-;-;-;-;1", "3 Ana,7 Bia", "1:7,2:7", "8"},
+      {.nome = "empty target",
+       .destino = "",
+       .produto = "1|1000000|EXCLUIDO|EXCLUIDO|0|0|0|3|0|-|un|un|0|0|0|-|0|-|0|0|0|1",
+       .vendedores = "1 Importação",
+       .vendas = "1:1,2:1",
+       .proximo_vendedor = "2"},
+      {.nome = "sellers and placeholder present",
+       .destino =
+           "INSERT INTO vendedor (codigovendedor, nomevendedor) VALUES (3, 'Ana'), (7, 'Bia');"
+           "INSERT INTO produto (codigogrupo, codigoproduto, descricaoproduto) VALUES "
+           "(1, 1000000, 'JA EXISTE');",
+       .produto = "1|1000000|JA EXISTE|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|1",
+       .vendedores = "3 Ana,7 Bia",
+       .vendas = "1:7,2:7",
+       .proximo_vendedor = "8"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -569,7 +554,7 @@ TEST(VendaErro, EmptyDatesEndTheRoutineBeforeAnySale) {
               (std::vector<std::string>{"Funcionalidade: Migrar Vendas", "Erro ao executar", ""}));
     EXPECT_EQ(amb.Scalar("select count(*) from venda"), "0");
     EXPECT_EQ(amb.Scalar("select count(*) from filial"), "0");
-    EXPECT_EQ(Importado(amb), "False");
+    EXPECT_EQ(amb.Importado(11), "False");
     EXPECT_EQ(amb.Scalar("select descricaoproduto from produto where codigoproduto = 1000000"),
               "EXCLUIDO");
     EXPECT_EQ(amb.Scalar("select nomevendedor from vendedor"), "Importação");
@@ -777,7 +762,7 @@ TEST(VendaErro, AFailingFormulaKeepsWhatCameBeforeIt) {
               "99");
     EXPECT_EQ(amb.Scalar("select nextval('proxima_venda')"), "1");
     EXPECT_EQ(amb.Scalar("select nextval('proximo_posologia')"), "1");
-    EXPECT_EQ(Importado(amb), "False");
+    EXPECT_EQ(amb.Importado(11), "False");
   }
 }
 

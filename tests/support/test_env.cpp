@@ -78,6 +78,27 @@ std::string TargetDb::Scalar(const std::string& sql) const {
   return q.Eof() ? std::string() : q.FieldAt(0).AsString();
 }
 
+std::string TargetDb::Importado(int codigo) const {
+  return Scalar("select importado from controlemigracao where codigo = " + std::to_string(codigo));
+}
+
+std::string Linhas(const TargetDb& alvo, const std::vector<std::string>& colunas,
+                   const std::string& de, const std::string& ordem) {
+  std::string linha;
+  for (const auto& c : colunas) {
+    linha += (linha.empty() ? "" : " || '|' || ") + ("coalesce((" + c + ")::text, '-')");
+  }
+  return alvo.Scalar("select string_agg(" + linha + ", E'\\n' order by " + ordem + ") from " + de);
+}
+
+std::string Pacientes(const TargetDb& alvo) {
+  return Linhas(alvo,
+                {"idpaciente", "codigocliente", "nome", "nomerotulo", "numerodocumento",
+                 "orgaoexpedidor", "dataexpedicao", "datanascimento", "rg", "ufexpedidor",
+                 "cpfcnpj", "genero", "acao", "observacao"},
+                "paciente", "idpaciente");
+}
+
 TempDir::TempDir() {
   path_ = std::filesystem::temp_directory_path() / ("projetoimp_" + UniqueSuffix());
   std::filesystem::create_directories(path_);

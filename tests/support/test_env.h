@@ -29,10 +29,22 @@ class TargetDb {
   void Exec(const std::string& sql) const;
   // First column of the first row as text ("" for null or no row).
   std::string Scalar(const std::string& sql) const;
+  // The migration control's mark for the kind `codigo`: "True", "False",
+  // or "" when the kind has no row.
+  std::string Importado(int codigo) const;
 
  private:
   std::string name_;
 };
+
+// The rows of `de` (a table, followed by its where clause if any), one line
+// each in `ordem`: the `colunas` (column expressions) joined by "|", null
+// as "-"; "" when there is no row.
+std::string Linhas(const TargetDb& alvo, const std::vector<std::string>& colunas,
+                   const std::string& de, const std::string& ordem);
+
+// Every column of every patient, by Linhas, in patient order.
+std::string Pacientes(const TargetDb& alvo);
 
 // A directory under the test temp dir, removed when the object goes.
 class TempDir {
@@ -129,6 +141,7 @@ class AmbienteRotina {
   run::LogMigracao& log() { return log_; }
   db::PgConnection& destino() { return destino_; }
   std::string Scalar(const std::string& sql) { return target_.Scalar(sql); }
+  std::string Importado(int codigo) { return target_.Importado(codigo); }
   // The log lines written since the environment was made.
   std::vector<std::string> LinhasLog() const { return log_.linhas(); }
 

@@ -3,8 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
+#include <string>
+
+#include "support/ambiente.h"
+#include "support/test_env.h"
 
 namespace {
 namespace p = migrations::produto;
@@ -31,21 +39,57 @@ TEST(CotacaoTest, CommaOrPointReadTheSameAndAnythingElseIsOne) {
   }
 }
 
+// A locale holding only LC_NUMERIC, with `separador` as its decimal point,
+// compiled into `pasta` for LOCPATH to find: a machine with either
+// separator, whatever locales this one has installed.
+void CompilarLocale(const std::filesystem::path& pasta, const std::string& nome, char separador) {
+  const auto fonte = pasta / (nome + ".def");
+  char ponto[16];
+  std::snprintf(ponto, sizeof ponto, "<U%04X>", static_cast<unsigned>(separador));
+  std::ofstream(fonte) << "LC_NUMERIC\ndecimal_point \"" << ponto
+                       << "\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n";
+  // -c: the other categories are left out on purpose, which localedef
+  // warns of (and answers 1).
+  const std::string cmd = "localedef -c -f ANSI_X3.4-1968 -i '" + fonte.string() + "' '" +
+                          (pasta / nome).string() + "' > /dev/null 2>&1";
+  [[maybe_unused]] const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(std::filesystem::exists(pasta / nome / "LC_NUMERIC")) << cmd;
+}
+
 TEST(CotacaoTest, DecimalSeparatorIsTheMachinesOrAComma) {
-  const char* lc_all = std::getenv("LC_ALL");
-  const std::string guardado = lc_all ? lc_all : "";
-  unsetenv("LC_NUMERIC");
-  unsetenv("LANG");
-  unsetenv("LC_ALL");
-  EXPECT_EQ(p::SeparadorDecimalMaquina(), ',');
-  setenv("LC_ALL", "C", 1);
-  EXPECT_EQ(p::SeparadorDecimalMaquina(), ',');
-  setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);  // configured but not installed
-  EXPECT_EQ(p::SeparadorDecimalMaquina(), ',');
-  if (lc_all) {
-    setenv("LC_ALL", guardado.c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
+  const testenv::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(CompilarLocale(dir.path(), "xx_PONTO", '.'));
+  ASSERT_NO_FATAL_FAILURE(CompilarLocale(dir.path(), "xx_VIRGULA", ','));
+  const testenv::Ambiente locpath("LOCPATH", dir.path().string());
+  // The first of LC_ALL, LC_NUMERIC and LANG that is set and not empty
+  // names the locale.
+  struct Caso {
+    std::optional<std::string> lc_all = {}, lc_numeric = {}, lang = {};
+    char separador;
+  };
+  const Caso casos[] = {
+      {.separador = ','},  // nothing configured
+      {.lc_all = "C", .separador = ','},
+      {.lc_numeric = "POSIX", .separador = ','},
+      {.lang = "C.UTF-8", .separador = ','},
+      {.lc_all = "xx_NOWHERE.UTF-8", .separador = ','},  // configured but not installed
+      {.lc_all = "xx_PONTO", .separador = '.'},
+      {.lc_numeric = "xx_PONTO", .separador = '.'},
+      {.lang = "xx_PONTO", .separador = '.'},
+      {.lang = "xx_VIRGULA", .separador = ','},
+      {.lc_all = "xx_VIRGULA", .lc_numeric = "xx_PONTO", .lang = "xx_PONTO", .separador = ','},
+      {.lc_all = "xx_PONTO", .lc_numeric = "xx_VIRGULA", .separador = '.'},
+      {.lc_numeric = "xx_VIRGULA", .lang = "xx_PONTO", .separador = ','},
+      {.lc_numeric = "xx_PONTO", .lang = "xx_VIRGULA", .separador = '.'},
+      {.lc_all = "", .lc_numeric = "", .lang = "xx_PONTO", .separador = '.'},
+      {.lc_all = "C", .lang = "xx_PONTO", .separador = ','},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE("LC_ALL=" + c.lc_all.value_or("(unset)") + " LC_NUMERIC=" +
+                 c.lc_numeric.value_or("(unset)") + " LANG=" + c.lang.value_or("(unset)"));
+    const testenv::Ambiente lc_all("LC_ALL", c.lc_all), lc_numeric("LC_NUMERIC", c.lc_numeric),
+        lang("LANG", c.lang);
+    EXPECT_EQ(p::SeparadorDecimalMaquina(), c.separador);
   }
 }
 

@@ -68,17 +68,8 @@ inline constexpr const char* qu_DadosExcipiente =
     "from T_MATERIA_PRIMA_EXCIPIENTE\n"
     "order by cd_produto";
 
-// Synonyms (the synonyms of one product)
-inline constexpr const char* qu_BuscaSinonimo =
-    "SELECT cast(CD_SINONIMO as integer) AS PRO_PRO_ID,\n"
-    "       cast(CD_PRODUTO as integer) AS PRO_ID,\n"
-    "       cast(DS_SINONIMO as varchar(50)) AS DESCR,\n"
-    "       coalesce(FT_EQUIVALENCIA, 1) AS FT_EQUIVALENCIA\n"
-    "FROM T_MATERIA_PRIMA_SINONIMO\n"
-    "WHERE CD_PRODUTO = :VMI_PARCDPRO";
-
 // Every synonym, read once and grouped by product in memory: the rows of
-// one product in the order its own reading (qu_BuscaSinonimo) gives them.
+// one product in the order a reading of that product alone gives them.
 // The product code is read as stored; a code no product can have (null, or
 // beyond an integer) belongs to no product's reading.
 inline constexpr const char* kTodosSinonimos =

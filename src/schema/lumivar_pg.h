@@ -231,7 +231,7 @@ inline constexpr const char* us_ClienteInsercao =
     "  :NUMERODOCUMENTOCLIENTE, :ORGAOEXPEDIDORCLIENTE, :DATAEXPEDICAOCLIENTE,\n"
     "  :UFEXPEDIDORCLIENTE, :GENERO)";
 
-// Target code of each migrated customer by its source code (qu_BuscaClienteFC).
+// Target code of each migrated customer by its source code.
 inline constexpr const char* kClientesPorCodigoFc =
     "select codigoclientefc, codigocliente from cliente where codigoclientefc is not null";
 inline constexpr const char* kCodigosPaciente = "select idpaciente from data.paciente";
@@ -242,8 +242,6 @@ inline constexpr const char* us_PacienteInsercao =
     "values (:IDPACIENTE, :CODIGOCLIENTE, :NOME, :NOMEROTULO, :NUMERODOCUMENTO,\n"
     "  :ORGAOEXPEDIDOR, :DATAEXPEDICAO, :DATANASCIMENTO, :OBSERVACAO, :RG, :UFEXPEDIDOR,\n"
     "  :CPFCNPJ, :GENERO, :ACAO)";
-inline constexpr const char* qu_BuscaClienteFC =
-    "select codigocliente from cliente where codigoclientefc = :codigoclientefc";
 
 // Health-plan agreements, appended to an empty result and sent together.
 inline constexpr const char* qu_ManutencaoConvenio =
@@ -271,8 +269,6 @@ inline constexpr const char* us_ClienteEndereco_Insert =
 // A state abbreviation known to ESTADO, compared in capitals.
 inline constexpr const char* kSiglaEstadoMaiuscula =
     "select SIGLAESTADO from ESTADO where upper(SIGLAESTADO) = :VMS_PARSIGLAESTADO";
-inline constexpr const char* kPacientePorId =
-    "select idpaciente from paciente where idpaciente = :idpaciente limit 1";
 inline constexpr const char* kInserePacienteSemCliente =
     "INSERT INTO PACIENTE (IDPACIENTE, NOME, NOMEROTULO, DATANASCIMENTO, RG, CPFCNPJ, GENERO)\n"
     "VALUES (:IDPACIENTE, :NOME, :NOMEROTULO, :DATANASCIMENTO, :RG, :CPFCNPJ, :GENERO)";

@@ -132,25 +132,11 @@ ParsedSql ParseNamedParams(std::string_view sql, ParamStyle style) {
   return Scanner(sql, style).Run();
 }
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-namespace {
-char UpperChar(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-}  // namespace
-
 std::size_t NameHash::operator()(std::string_view s) const noexcept {
   // FNV-1a over the upper-case bytes.
   std::size_t h = 14695981039346656037ull;
   for (const char c : s) {
-    h ^= static_cast<unsigned char>(UpperChar(c));
+    h ^= static_cast<unsigned char>(UpperAsciiChar(c));
     h *= 1099511628211ull;
   }
   return h;
@@ -193,7 +179,7 @@ std::optional<std::size_t> NameIndex::Find(std::string_view name) const {
 bool NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+    if (UpperAsciiChar(a[i]) != UpperAsciiChar(b[i])) return false;
   }
   return true;
 }

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/ascii.h"
+
 namespace db {
 
 enum class ParamStyle {
@@ -56,9 +58,6 @@ struct CopyInsert {
 // False when the text is not such an insert (a tuple holding an
 // expression, a quoted name, anything after the tuple, ...).
 bool ParseCopyInsert(const ParsedSql& parsed, CopyInsert& out);
-
-// ASCII upper case, as parameter and field names are matched.
-std::string UpperAscii(std::string_view s);
 
 // A map by parameter or field name, matched as UpperAscii matches them:
 // looked up by any spelling without building its upper-case copy.

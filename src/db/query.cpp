@@ -154,10 +154,6 @@ std::int64_t Query::RecordCount() {
   return c->Fetch(r) ? r.at(0).AsInteger() : 0;
 }
 
-bool Query::HasField(std::string_view name) const {
-  return field_index_.Find(name).has_value();
-}
-
 const Value& Query::Field(std::string_view name) const {
   const auto index = field_index_.Find(name);
   if (!index) throw Error("field '" + std::string(name) + "' not found");

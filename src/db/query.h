@@ -55,7 +55,6 @@ class Query {
   // the same text and parameters.
   std::int64_t RecordCount();
 
-  bool HasField(std::string_view name) const;
   const Value& Field(std::string_view name) const;
   const Value& FieldAt(std::size_t index) const;
   const std::vector<Column>& columns() const;

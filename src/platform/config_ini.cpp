@@ -9,26 +9,36 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/texto_ascii.h"
+#include "db/ascii.h"
 
 namespace services {
 namespace {
 
+// An INI line's padding: spaces, tabs and line ends only (a value keeps
+// other control characters; the routines' trim of source texts, Aparar,
+// drops every byte up to the blank).
+std::string TrimSpacesTabsAndLineEnds(std::string_view s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
 std::optional<std::string> SectionName(const std::string& line) {
-  const std::string t = TrimAscii(line);
+  const std::string t = TrimSpacesTabsAndLineEnds(line);
   if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
-    return TrimAscii(t.substr(1, t.size() - 2));
+    return TrimSpacesTabsAndLineEnds(t.substr(1, t.size() - 2));
   }
   return std::nullopt;
 }
 
 // The key of a "Key=Value" line; nullopt for comments and other lines.
 std::optional<std::string> KeyName(const std::string& line) {
-  const std::string t = TrimAscii(line);
+  const std::string t = TrimSpacesTabsAndLineEnds(line);
   if (t.empty() || t[0] == ';' || t[0] == '#') return std::nullopt;
   const auto eq = t.find('=');
   if (eq == std::string::npos) return std::nullopt;
-  return TrimAscii(t.substr(0, eq));
+  return TrimSpacesTabsAndLineEnds(t.substr(0, eq));
 }
 
 }  // namespace
@@ -57,12 +67,12 @@ std::string IniFile::Get(std::string_view section, std::string_view key) const {
   bool in_section = false;
   for (const auto& line : lines_) {
     if (auto s = SectionName(line)) {
-      in_section = EqualsIgnoreCaseAscii(*s, section);
+      in_section = db::EqualsIgnoreCaseAscii(*s, section);
       continue;
     }
     if (!in_section) continue;
-    if (auto k = KeyName(line); k && EqualsIgnoreCaseAscii(*k, key)) {
-      return TrimAscii(line.substr(line.find('=') + 1));
+    if (auto k = KeyName(line); k && db::EqualsIgnoreCaseAscii(*k, key)) {
+      return TrimSpacesTabsAndLineEnds(line.substr(line.find('=') + 1));
     }
   }
   return {};
@@ -74,13 +84,13 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   std::optional<std::size_t> section_end;  // index after the section's last key line
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (auto s = SectionName(lines_[i])) {
-      in_section = EqualsIgnoreCaseAscii(*s, section);
+      in_section = db::EqualsIgnoreCaseAscii(*s, section);
       if (in_section) section_end = i + 1;
       continue;
     }
     if (!in_section) continue;
     if (auto k = KeyName(lines_[i])) {
-      if (EqualsIgnoreCaseAscii(*k, key)) {
+      if (db::EqualsIgnoreCaseAscii(*k, key)) {
         lines_[i] = entry;
         return;
       }

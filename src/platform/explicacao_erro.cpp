@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "db/ascii.h"
 #include "db/error.h"
 #include "platform/conexao_perdida.h"
 #include "platform/interrupcao.h"
-#include "platform/texto_ascii.h"
 
 namespace services {
 namespace {
@@ -201,7 +201,7 @@ std::string Identificador(std::string_view texto, std::size_t pos) {
   if (const std::size_t ponto = id.rfind('.'); ponto != std::string_view::npos) {
     id = id.substr(ponto + 1);
   }
-  return UpperAscii(id);
+  return db::UpperAscii(id);
 }
 
 // The missing table or column named in the text: PostgreSQL says

@@ -130,46 +130,33 @@ void ReiniciarERegistrar(run::ContextoExecucao& ctx, const SequenciaDoTipo& seq,
                          std::int64_t total) {
   services::ReiniciarSequencia(
       ctx.destino, ctx.ui, seq.sequencia,
-      ValorReinicio(services::ProximoCodigo(ctx.destino, ctx.ui, seq.tabela, seq.coluna),
+      ValorReinicio(services::MaiorCodigo(ctx.destino, ctx.ui, seq.tabela, seq.coluna),
                     processados));
   ctx.log.RegistrarLog(nome_log, LinhaContagem(inicio_linha, total, processados));
 }
-
-namespace {
-// Marks a code several products carry; no group code is negative.
-constexpr std::int64_t kVarios = -1;
-}  // namespace
 
 PrimeiroProdutoDoCodigo::PrimeiroProdutoDoCodigo(db::PgConnection& destino)
     : busca_(destino, pg::qu_BuscaProduto2) {
   db::Query todos(destino, pg::kProdutosEmOrdem);
   for (todos.Open(); !todos.Eof(); todos.Next()) {
-    const auto [it, novo] =
-        grupos_.try_emplace(todos.FieldAt(1).AsInteger(), todos.FieldAt(0).AsInteger());
-    if (!novo) it->second = kVarios;
+    const std::int64_t codigo = todos.FieldAt(1).AsInteger();
+    produtos_.Ler(codigo, ProdutoDestino{todos.FieldAt(0).AsInteger(), codigo});
   }
 }
 
 bool PrimeiroProdutoDoCodigo::Pergunta(std::int64_t codigo) const {
-  const auto it = grupos_.find(codigo);
-  return it != grupos_.end() && it->second == kVarios && !respostas_.contains(codigo);
+  return produtos_.Pergunta(codigo);
 }
 
 std::optional<ProdutoDestino> PrimeiroProdutoDoCodigo::operator()(std::int64_t codigo) {
-  const auto it = grupos_.find(codigo);
-  if (it == grupos_.end()) return std::nullopt;
-  if (it->second != kVarios) return ProdutoDestino{it->second, codigo};
-  if (const auto r = respostas_.find(codigo); r != respostas_.end()) return r->second;
-  busca_.Close();
-  busca_.SetParam("vmi_codigoproduto", codigo);
-  busca_.Open();
-  std::optional<ProdutoDestino> resposta;
-  if (!busca_.Eof()) {
-    resposta = ProdutoDestino{busca_.Field("codigogrupo").AsInteger(),
-                              busca_.Field("codigoproduto").AsInteger()};
-  }
-  respostas_.emplace(codigo, resposta);
-  return resposta;
+  return produtos_.Buscar(codigo, [&]() -> std::optional<ProdutoDestino> {
+    busca_.Close();
+    busca_.SetParam("vmi_codigoproduto", codigo);
+    busca_.Open();
+    if (busca_.Eof()) return std::nullopt;
+    return ProdutoDestino{busca_.Field("codigogrupo").AsInteger(),
+                          busca_.Field("codigoproduto").AsInteger()};
+  });
 }
 
 std::vector<std::string> SentencasPrimeiroProduto() {

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "db/query.h"
 #include "run/contexto.h"
 #include "schema/buscas.h"
+#include "schema/primeiro_por_chave.h"
 
 namespace migrations {
 
@@ -154,8 +154,8 @@ class PrimeiroProdutoDoCodigo {
 
  private:
   db::Query busca_;
-  std::unordered_map<std::int64_t, std::int64_t> grupos_;  // code -> group, or kVarios
-  std::unordered_map<std::int64_t, std::optional<ProdutoDestino>> respostas_;  // asked
+  services::PrimeiroPorChave<std::int64_t, ProdutoDestino> produtos_{
+      services::Repetidas::kPerguntaUmaVez};
 };
 
 // The statements PrimeiroProdutoDoCodigo and CarregarSiglasEstado run.

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/texto_ascii.h"
+#include "db/ascii.h"
 #include "schema/texto.h"
 
 namespace run {
@@ -94,17 +94,17 @@ const std::vector<const char*>& CaixasParametro() {
 
 std::string ParametrosExecucao::NomeCaixa(const std::string& nome) {
   for (const auto& c : CaixasOpcao()) {
-    if (services::EqualsIgnoreCaseAscii(c.nome, nome)) return c.nome;
+    if (db::EqualsIgnoreCaseAscii(c.nome, nome)) return c.nome;
   }
   for (const char* c : CaixasParametro()) {
-    if (services::EqualsIgnoreCaseAscii(c, nome)) return c;
+    if (db::EqualsIgnoreCaseAscii(c, nome)) return c;
   }
   return {};
 }
 
 std::string ParametrosExecucao::NomeCampo(const std::string& nome) {
   for (const auto& c : CamposParametro()) {
-    if (services::EqualsIgnoreCaseAscii(c.nome, nome)) return c.nome;
+    if (db::EqualsIgnoreCaseAscii(c.nome, nome)) return c.nome;
   }
   return {};
 }

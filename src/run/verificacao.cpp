@@ -7,10 +7,10 @@
 #include <set>
 #include <utility>
 
+#include "db/ascii.h"
 #include "db/error.h"
 #include "db/query.h"
 #include "platform/interrupcao.h"
-#include "platform/texto_ascii.h"
 #include "run/controle_migracao.h"
 
 namespace run {
@@ -49,9 +49,9 @@ std::vector<std::pair<std::string, std::string>> Tabelas(const std::string& sql)
   if (!std::regex_search(sql, inicio, kInicio)) return r;
   const std::string resto = sql.substr(static_cast<std::size_t>(inicio.position(0)));
   for (std::sregex_iterator it(resto.begin(), resto.end(), kTabela), fim; it != fim; ++it) {
-    const std::string tabela = services::UpperAscii((*it)[1].str());
+    const std::string tabela = db::UpperAscii((*it)[1].str());
     if (kPalavras.count(tabela) != 0) continue;
-    std::string alias = (*it)[2].matched ? services::UpperAscii((*it)[2].str()) : tabela;
+    std::string alias = (*it)[2].matched ? db::UpperAscii((*it)[2].str()) : tabela;
     if (kPalavras.count(alias) != 0) alias = tabela;
     r.emplace_back(alias, tabela);
   }
@@ -68,11 +68,11 @@ struct ColunaAusente {
 ColunaAusente ResolverColuna(const std::string& nome, const std::string& sql,
                              const std::string& relacao = {}) {
   ColunaAusente c;
-  const std::string n = services::UpperAscii(SemAspas(nome));
+  const std::string n = db::UpperAscii(SemAspas(nome));
   const auto ponto = n.rfind('.');
   c.coluna = ponto == std::string::npos ? n : n.substr(ponto + 1);
   if (!relacao.empty()) {
-    c.tabelas = {services::UpperAscii(relacao)};
+    c.tabelas = {db::UpperAscii(relacao)};
     return c;
   }
   const auto tabelas = Tabelas(sql);
@@ -122,10 +122,10 @@ std::string FaltaOrigem(const db::Error& e, const std::string& sql) {
     inicio = fim + 1;
   }
   for (std::size_t i = 0; i + 1 < linhas.size(); ++i) {
-    const std::string l = services::UpperAscii(linhas[i]);
+    const std::string l = db::UpperAscii(linhas[i]);
     if (l == "COLUMN UNKNOWN") return TextoColuna(ResolverColuna(linhas[i + 1], sql), kOrigem);
     if (l == "TABLE UNKNOWN") {
-      return "a tabela " + services::UpperAscii(SemAspas(linhas[i + 1])) + " não existe " + kOrigem;
+      return "a tabela " + db::UpperAscii(SemAspas(linhas[i + 1])) + " não existe " + kOrigem;
     }
   }
   return std::string("uma consulta não pôde ser preparada ") + kOrigem + ": " +
@@ -171,7 +171,7 @@ FaltaDestino LerFaltaDestino(const db::Error& e, const std::string& sql) {
       return f;
     }
   } else if (e.sqlstate() == "42P01" && !aspas.empty()) {
-    const std::string tabela = services::UpperAscii(aspas.front());
+    const std::string tabela = db::UpperAscii(aspas.front());
     f.criada_na_preparacao =
         std::any_of(std::begin(kRelacoesDaPreparacao), std::end(kRelacoesDaPreparacao),
                     [&](const char* r) { return tabela == r; });
@@ -208,8 +208,8 @@ std::vector<const Etapa*> QuemAdiciona(const std::vector<Etapa>& etapas, const C
       if (rotina.sentencas == nullptr) continue;
       for (const auto& a : rotina.sentencas().adicionadas) {
         const bool tabela = std::find(c.tabelas.begin(), c.tabelas.end(),
-                                      services::UpperAscii(a.tabela)) != c.tabelas.end();
-        adiciona = adiciona || (tabela && services::UpperAscii(a.coluna) == c.coluna);
+                                      db::UpperAscii(a.tabela)) != c.tabelas.end();
+        adiciona = adiciona || (tabela && db::UpperAscii(a.coluna) == c.coluna);
       }
     }
     if (adiciona) r.push_back(&e);

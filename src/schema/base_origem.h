@@ -4,15 +4,6 @@
 // <routine>_sql.h.
 namespace sql::origem {
 
-// Synonyms (the synonyms of one product)
-inline constexpr const char* qu_BuscaSinonimo =
-    "SELECT cast(CD_SINONIMO as integer) AS PRO_PRO_ID,\n"
-    "       cast(CD_PRODUTO as integer) AS PRO_ID,\n"
-    "       cast(DS_SINONIMO as varchar(50)) AS DESCR,\n"
-    "       coalesce(FT_EQUIVALENCIA, 1) AS FT_EQUIVALENCIA\n"
-    "FROM T_MATERIA_PRIMA_SINONIMO\n"
-    "WHERE CD_PRODUTO = :VMI_PARCDPRO";
-
 // Products (read by the product migration, the synonyms and the product
 // corrections)
 inline constexpr const char* qu_DadosProduto =

@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "db/encoding.h"
+#include "schema/larguras.h"
+#include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace services {
 namespace {
-
-constexpr std::size_t kLarguraNome = 50;  // NOMEBAIRRO, NOMECIDADE
 
 const std::string kQuBuscaBairro =
     "select CODIGOBAIRRO from BAIRRO where NOMEBAIRRO = :VMS_PARBAIRRO";
@@ -38,8 +38,9 @@ bool SiglaEstadoValida(std::string_view sigla) {
 
 BuscasDestino::Cadastro::Cadastro(db::PgConnection& destino, const std::string& sql_busca,
                                   std::string parametro_busca, const std::string& sql_insercao,
-                                  const std::string& sql_maior)
-    : busca(destino, sql_busca),
+                                  const std::string& sql_maior, std::size_t largura)
+    : largura_nome(largura),
+      busca(destino, sql_busca),
       parametro(std::move(parametro_busca)),
       insercao(destino, sql_insercao),
       maior(destino, sql_maior) {}
@@ -47,8 +48,10 @@ BuscasDestino::Cadastro::Cadastro(db::PgConnection& destino, const std::string& 
 BuscasDestino::BuscasDestino(db::PgConnection& destino, AposCriar apos_criar)
     : destino_(destino),
       apos_criar_(apos_criar),
-      bairros_(destino, kQuBuscaBairro, "VMS_PARBAIRRO", kUsBairroInsercao, kQuProximoBairro),
-      cidades_(destino, kQuBuscaCidade, "VMS_PARCIDADE", kUsCidadeInsercao, kQuProximaCidade),
+      bairros_(destino, kQuBuscaBairro, "VMS_PARBAIRRO", kUsBairroInsercao, kQuProximoBairro,
+               largura::kNomeBairro),
+      cidades_(destino, kQuBuscaCidade, "VMS_PARCIDADE", kUsCidadeInsercao, kQuProximaCidade,
+               largura::kNomeCidade),
       busca_filial_(destino, kBuscaFilial),
       insercao_filial_(destino, kInsercaoFilial) {}
 
@@ -92,7 +95,7 @@ std::int64_t BuscasDestino::BuscarOuCriar(Cadastro& cadastro, const std::string&
   ++contador;
   // Stored cut to the column's width: a longer name is not found by its
   // full text next time and creates another row, as the database answers.
-  std::string gravado = db::Utf8Left(chave, kLarguraNome);
+  std::string gravado = db::Utf8Left(chave, cadastro.largura_nome);
   cadastro.insercao.SetParam("CODIGO", contador);
   cadastro.insercao.SetParam("NOME", gravado);
   cadastro.insercao.ExecSql();
@@ -134,6 +137,25 @@ void BuscasDestino::Esquecer() {
   bairros_.codigos.clear();
   cidades_.codigos.clear();
   filiais_existentes_.clear();
+}
+
+std::unordered_set<std::string> CarregarSiglasUnidade(db::PgConnection& destino) {
+  std::unordered_set<std::string> siglas;
+  db::Query q(destino, sql::destino::kSiglasUnidade);
+  for (q.Open(); !q.Eof(); q.Next()) {
+    if (!q.FieldAt(0).IsNull()) siglas.insert(FormaNoDestino(q.FieldAt(0).AsString()));
+  }
+  return siglas;
+}
+
+std::unordered_map<std::int64_t, std::int64_t> CarregarClientesPorCodigoFc(
+    db::PgConnection& destino) {
+  std::unordered_map<std::int64_t, std::int64_t> clientes;
+  db::Query q(destino, sql::destino::kClientesPorCodigoFc);
+  for (q.Open(); !q.Eof(); q.Next()) {
+    clientes.emplace(q.FieldAt(0).AsInteger(), q.FieldAt(1).AsInteger());
+  }
+  return clientes;
 }
 
 std::vector<std::string> SentencasBuscas() {

@@ -26,6 +26,14 @@ inline constexpr std::string_view kListaEstados =
 // not narrowed to whole items. A null source value reads as "" and fails.
 bool SiglaEstadoValida(std::string_view sigla);
 
+// The unit abbreviations of UNIDADE, in the form the server compares them.
+std::unordered_set<std::string> CarregarSiglasUnidade(db::PgConnection& destino);
+
+// The migrated customers by source code (CODIGOCLIENTEFC -> CODIGOCLIENTE).
+// Several customers under one source code: the first the server gives.
+std::unordered_map<std::int64_t, std::int64_t> CarregarClientesPorCodigoFc(
+    db::PgConnection& destino);
+
 // What follows the insert of a new neighbourhood or city.
 enum class AposCriar {
   // "commit work": the new row, and all written before it, is durable at
@@ -79,7 +87,8 @@ class BuscasDestino {
  private:
   struct Cadastro {
     Cadastro(db::PgConnection& destino, const std::string& sql_busca, std::string parametro_busca,
-             const std::string& sql_insercao, const std::string& sql_maior);
+             const std::string& sql_insercao, const std::string& sql_maior, std::size_t largura);
+    std::size_t largura_nome;  // of the name column
     db::Query busca;
     std::string parametro;  // the look-up's name parameter
     db::Query insercao;

@@ -7,14 +7,14 @@
 
 namespace services {
 
-std::string TextoProximoCodigo(const std::string& tabela, const std::string& coluna) {
+std::string TextoMaiorCodigo(const std::string& tabela, const std::string& coluna) {
   return " SELECT COALESCE(MAX(" + coluna + "), 0) as REGISTROS FROM " + tabela;
 }
 
-std::int64_t ProximoCodigo(db::PgConnection& destino, Interacao& ui, const std::string& tabela,
-                           const std::string& coluna) {
+std::int64_t MaiorCodigo(db::PgConnection& destino, Interacao& ui, const std::string& tabela,
+                         const std::string& coluna) {
   try {
-    db::Query q(destino, TextoProximoCodigo(tabela, coluna));
+    db::Query q(destino, TextoMaiorCodigo(tabela, coluna));
     q.Open();
     return q.Eof() ? 0 : q.Field("REGISTROS").AsInteger();
   } catch (const std::exception& e) {

@@ -13,10 +13,10 @@ class Interacao;
 // `tabela` and `coluna` are constants of the calling routine, never data.
 // On an error shows "ERRO RECUPERAR NUMERO DE REGISTROS DA TABELA ..." and
 // returns 0.
-std::int64_t ProximoCodigo(db::PgConnection& destino, Interacao& ui, const std::string& tabela,
-                           const std::string& coluna);
-// The statement ProximoCodigo runs.
-std::string TextoProximoCodigo(const std::string& tabela, const std::string& coluna);
+std::int64_t MaiorCodigo(db::PgConnection& destino, Interacao& ui, const std::string& tabela,
+                         const std::string& coluna);
+// The statement MaiorCodigo runs.
+std::string TextoMaiorCodigo(const std::string& tabela, const std::string& coluna);
 
 // Restarts `sequencia` at `valor` unless `valor` is "0". On an error rolls
 // back one level and shows "ERRO AO ATUALIZAR SEQUENCE !".

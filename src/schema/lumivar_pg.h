@@ -16,7 +16,7 @@ inline constexpr const char* qu_BuscaProduto2 =
 inline constexpr const char* kSiglasEstado = "select SIGLAESTADO from ESTADO";
 inline constexpr const char* kCodigosMedico = "select codigomedico from medico";
 
-// Target code of each migrated customer by its source code (qu_BuscaClienteFC).
+// Target code of each migrated customer by its source code.
 inline constexpr const char* kClientesPorCodigoFc =
     "select codigoclientefc, codigocliente from cliente where codigoclientefc is not null";
 inline constexpr const char* kCodigosPaciente = "select idpaciente from data.paciente";

@@ -78,16 +78,20 @@ std::string SemQuebrasEscapadas(std::string r) {
   return r;
 }
 
-std::string NormalizarTexto(db::PgConnection& destino, const std::string& texto, int modo) {
-  return Limpar(destino, SqlNormalizarTexto(modo), texto, texto);
+std::string Cortado(const db::Value& v, std::size_t largura) {
+  return db::Utf8Left(v.AsString(), largura);
 }
 
-std::string AnsiToUtf8(const std::string& texto) {
-  // Source texts are decoded from Windows-1252 when read, and every text in
-  // the program is UTF-8 already; the access layer encodes it for the
-  // target session. Converting it again would double-encode every accented
-  // letter ("ç" would become "Ã§"), so the text is returned as it is.
-  return texto;
+std::string AparadoECortado(const db::Value& v, std::size_t largura) {
+  return db::Utf8Left(Aparar(v.AsString()), largura);
+}
+
+std::string CortadoEAparado(const db::Value& v, std::size_t largura) {
+  return Aparar(db::Utf8Left(v.AsString(), largura));
+}
+
+std::string NormalizarTexto(db::PgConnection& destino, const std::string& texto, int modo) {
+  return Limpar(destino, SqlNormalizarTexto(modo), texto, texto);
 }
 
 std::optional<std::int64_t> LerInteiro(std::string_view texto) {

@@ -1,9 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 // Text services of the migrations: the target's own cleaning function,
-// called in its two ways, the platform's trim, and the code-page
-// conversion of the supplier observation.
+// called in its two ways, and the platform's trim.
 #include <string>
 #include <string_view>
 
@@ -16,6 +16,13 @@ namespace services {
 // U+0020: blanks, tabs, line breaks and other control characters), as the
 // routines mean by "trimmed".
 std::string Aparar(std::string_view texto);
+
+// The column-width helpers (widths in schema/larguras.h; a null value
+// reads as ""): the first `largura` characters; the text trimmed, then cut;
+// the text cut, then trimmed (a blank at the cut goes too).
+std::string Cortado(const db::Value& v, std::size_t largura);
+std::string AparadoECortado(const db::Value& v, std::size_t largura);
+std::string CortadoEAparado(const db::Value& v, std::size_t largura);
 
 // The whole text, trimmed, as a decimal integer; nullopt when it is not one.
 std::optional<std::int64_t> LerInteiro(std::string_view texto);
@@ -44,9 +51,5 @@ std::string SemQuebrasEscapadas(std::string resposta);
 // empty text included (a null result reads as the empty text). One round
 // trip; database errors reach the caller.
 std::string NormalizarTexto(db::PgConnection& destino, const std::string& texto, int modo);
-
-// Windows-1252 to UTF-8 for the supplier observation. Returns the text as
-// it is: see the definition.
-std::string AnsiToUtf8(const std::string& texto);
 
 }  // namespace services

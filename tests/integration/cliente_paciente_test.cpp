@@ -233,47 +233,4 @@ INSERT INTO T_CLIENTE (CD_CLIENTE, NM_CLIENTE, NM_BAIRRO, NM_CIDADE)
             "0/0");
 }
 
-TEST(GarantirPaciente, ExistingNewWithoutCustomerAndNewCopyingTheCustomer) {
-  testenv::AmbienteRotina amb(kTabelas);
-  amb.target().Exec(
-      "ALTER TABLE cliente ADD codigoclientefc integer;"
-      "INSERT INTO cliente (codigocliente, codigoclientefc, nomecliente, numerodocumentocliente, "
-      "orgaoexpedidorcliente, dataexpedicaocliente, datanascimentocliente, rgcliente, "
-      "ufexpedidorcliente, cpfcnpjcliente, genero) VALUES (41, 10, 'Cli', 'D1', 'SSP', "
-      "'2001-02-03', '1980-05-06', 'RG1', 'MG', '111', 1);"
-      "INSERT INTO paciente (idpaciente, nome) VALUES (500, 'Existente');");
-  const db::DateTime nascimento{1999, 9, 9};
-  struct Caso {
-    int id;
-    int cliente_fc;
-    const char* nome;
-    const char* esperado;
-  };
-  const std::string longo = "Nome muito comprido de paciente que passa de sessenta caracteres ok";
-  const Caso casos[] = {
-      {500, 10, "Outro", "500|-|Existente|-|-|-|-|-|-|-|-|-"},
-      {501, 99, "Sem Cliente", "501|-|Sem Cliente|Sem Cliente|-|-|-|1999-09-09|RGp|CPFp|0|-"},
-      {502, 10, "D'Ávila", "502|41|D'Ávila|D'Ávila|D1|SSP|2001-02-03|1980-05-06|RG1|111|1|-"},
-      {503, 10, longo.c_str(),
-       "503|41|Nome muito comprido de paciente que passa de sessenta caract|"
-       "Nome muito comprido de pacient|D1|SSP|2001-02-03|1980-05-06|RG1|111|1|-"},
-  };
-  for (const auto& c : casos) {
-    EXPECT_EQ(migrations::GarantirPaciente(amb.destino(), c.id, c.cliente_fc, c.nome, c.nome,
-                                           nascimento, 0, "RGp", "CPFp"),
-              c.id);
-    EXPECT_EQ(amb.Scalar("select idpaciente || '|' || coalesce(codigocliente::text, '-') || '|' || "
-                         "nome || '|' || coalesce(nomerotulo, '-') || '|' || "
-                         "coalesce(numerodocumento, '-') || '|' || coalesce(orgaoexpedidor, '-') "
-                         "|| '|' || coalesce(dataexpedicao::text, '-') || '|' || "
-                         "coalesce(datanascimento::text, '-') || '|' || coalesce(rg, '-') || '|' "
-                         "|| coalesce(cpfcnpj, '-') || '|' || coalesce(genero::text, '-') || '|' "
-                         "|| coalesce(acao::text, '-') from paciente where idpaciente = " +
-                         std::to_string(c.id)),
-              c.esperado)
-        << "patient " << c.id;
-  }
-  EXPECT_EQ(amb.Scalar("select count(*) from paciente"), "4");
-}
-
 }  // namespace

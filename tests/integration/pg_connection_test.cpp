@@ -99,12 +99,12 @@ TEST_F(PgConnectionTest, StatementsPreparedBeforeASchemaChangeStillRun) {
   q.Open();  // now a named server statement
   c_.ExecuteDirect("ALTER TABLE teste ADD setorfc varchar(5)");
   q.Open();
-  EXPECT_TRUE(q.HasField("SETORFC"));
+  EXPECT_NO_THROW(q.Field("SETORFC"));
   db::Query funcao(
       c_, "select data.create_attribute_if_not_exists('data', 'teste', 'outra', 'integer')");
   funcao.ExecSql();
   q.Open();
-  EXPECT_TRUE(q.HasField("OUTRA"));
+  EXPECT_NO_THROW(q.Field("OUTRA"));
 }
 
 TEST_F(PgConnectionTest, ClosingTheConnectionKeepsOpenWork) {

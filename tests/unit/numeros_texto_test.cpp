@@ -90,13 +90,6 @@ TEST(SiglaEstadoValida, IsCaseSensitiveContainmentInTheStateList) {
   }
 }
 
-TEST(AnsiToUtf8, LeavesProgramTextAsItIs) {
-  // Already UTF-8: a second conversion would turn "ç" (C3 A7) into "Ã§".
-  const std::string texto = "Açúcar mascavo – ção € 1/2";
-  EXPECT_EQ(services::AnsiToUtf8(texto), texto);
-  EXPECT_EQ(services::AnsiToUtf8(""), "");
-}
-
 TEST(Aparar, RemovesBlanksAndControlCharactersAtBothEnds) {
   EXPECT_EQ(services::Aparar(" \t MG \r\n"), "MG");
   EXPECT_EQ(services::Aparar(std::string("\x01x y\x1f", 5)), "x y");

@@ -4,21 +4,23 @@
 #include <memory>
 #include <optional>
 
+#include "db/ascii.h"
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/query.h"
 #include "migrations/corrections/acerto_produto_sql.h"
-#include "platform/texto_ascii.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
 #include "schema/base_origem.h"
 #include "schema/codigos.h"
+#include "schema/larguras.h"
 #include "schema/numeros.h"
 #include "schema/texto.h"
 
 namespace migrations {
+namespace largura = services::largura;
 namespace pg = sql::destino;
 
 namespace {
@@ -132,13 +134,14 @@ void AcertarDescricaoRotulo(run::ContextoExecucao& ctx) {
         return [linha, update](const db::Query& src, const ProdutoDestino& chave) {
           std::string rotulo;
           if (!Vazio(src.Field("DESCRPRD"))) {
-            rotulo = db::Utf8Left(src.Field("DESCRPRD").AsString(), 30);
+            rotulo = services::Cortado(src.Field("DESCRPRD"), largura::kDescricaoRotuloProduto);
           } else {
             linha->SetParam("VMI_PARCODIGOGRUPO", chave.grupo);
             linha->SetParam("VMI_PARCODIGOPRODUTO", chave.produto);
             linha->Open();
             if (linha->Eof()) return;
-            rotulo = db::Utf8Left(linha->Field("DESCRICAOPRODUTO").AsString(), 30);
+            rotulo = services::Cortado(linha->Field("DESCRICAOPRODUTO"),
+                                       largura::kDescricaoRotuloProduto);
           }
           Alterar(*update, chave);
           update->Definir("DESCRICAOROTULOPRODUTO", rotulo);
@@ -160,7 +163,8 @@ void AcertarDescricaoProduto(run::ContextoExecucao& ctx) {
           // nothing is sent.
           if (Vazio(src.Field("DESCRPRD"))) return;
           Alterar(*update, chave);
-          update->Definir("DESCRICAOPRODUTO", db::Utf8Left(src.Field("DESCR").AsString(), 50));
+          update->Definir("DESCRICAOPRODUTO",
+                          services::Cortado(src.Field("DESCR"), largura::kDescricaoProduto));
         };
       });
 }
@@ -180,10 +184,10 @@ void AcertarCustoVendaProduto(run::ContextoExecucao& ctx) {
           // Prices kept per kilogram or litre become prices per gram or
           // millilitre.
           const std::string unidade = services::Aparar(src.Field("UNIDA").AsString());
-          const double divisor = (services::EqualsIgnoreCaseAscii(unidade, "kg") ||
-                                  services::EqualsIgnoreCaseAscii(unidade, "l"))
-                                     ? 1000
-                                     : 1;
+          const double divisor =
+              (db::EqualsIgnoreCaseAscii(unidade, "kg") || db::EqualsIgnoreCaseAscii(unidade, "l"))
+                  ? 1000
+                  : 1;
           if (custo != 0 && venda != 0) {
             // The margin does not depend on the divisor; taken before the
             // division it carries no rounding noise of the divided prices.

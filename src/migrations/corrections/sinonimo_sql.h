@@ -22,7 +22,7 @@ inline constexpr const char* qu_Sinonimo_Insert =
 namespace sql::origem {
 
 // Every synonym, read once and grouped by product in memory: the rows of
-// one product in the order its own reading (qu_BuscaSinonimo) gives them.
+// one product in the order a reading of that product alone gives them.
 // The product code is read as stored; a code no product can have (null, or
 // beyond an integer) belongs to no product's reading.
 inline constexpr const char* kTodosSinonimos =

@@ -8,17 +8,19 @@
 #include <unordered_set>
 #include <vector>
 
+#include "db/ascii.h"
 #include "db/dataset.h"
 #include "db/named_params.h"
 #include "db/query.h"
 #include "migrations/formulas/formula_padrao_sql.h"
-#include "platform/texto_ascii.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
+#include "schema/buscas.h"
 #include "schema/codigos.h"
 #include "schema/lumivar_pg.h"
+#include "schema/primeiro_por_chave.h"
 #include "schema/texto.h"
 
 namespace migrations {
@@ -147,10 +149,8 @@ std::string TraduzirUnidade(const std::string& palavra, bool com_gotas) {
 // UNIDADE, read once: nothing writes it while formulas are migrated.
 class Unidades {
  public:
-  explicit Unidades(db::PgConnection& destino) {
-    db::Query q(destino, pg::kSiglasUnidade);
-    for (q.Open(); !q.Eof(); q.Next()) siglas_.insert(q.FieldAt(0).AsString());
-  }
+  explicit Unidades(db::PgConnection& destino)
+      : siglas_(services::CarregarSiglasUnidade(destino)) {}
   bool Existe(const std::string& sigla) const { return siglas_.contains(sigla); }
   std::string OuUn(const std::string& sigla) const { return Existe(sigla) ? sigla : "un"; }
 
@@ -165,7 +165,7 @@ std::string UnidadeFormula(const TipoFormula& t, const db::Value& univol, Unidad
             ? "ml"
             : TraduzirUnidade(db::UpperAscii(services::Aparar(univol.AsString())), true);
   } else {
-    u = services::Aparar(services::LowerAscii(services::Aparar(univol.AsString())));
+    u = services::Aparar(db::LowerAscii(services::Aparar(univol.AsString())));
     if (u.empty()) u = "g";
   }
   return unidades.OuUn(u);
@@ -325,8 +325,7 @@ class PassoCabecalhos {
     if (formas_migradas_) {
       db::Query formas(ctx.destino, pg::kFormasPorIdOrigem);
       for (formas.Open(); !formas.Eof(); formas.Next()) {
-        auto& forma = formas_[formas.FieldAt(0).AsString()];
-        if (forma.quantos++ == 0) forma.codigo = formas.FieldAt(1).AsInteger();
+        formas_.Ler(formas.FieldAt(0).AsString(), formas.FieldAt(1).AsInteger());
       }
     }
     CarregarMaterias();
@@ -337,7 +336,7 @@ class PassoCabecalhos {
   std::int64_t Percorrer(db::Query& src, std::int64_t total, bool& iniciou, std::int64_t& bloco) {
     auto& destino = ctx_.destino;
     std::int64_t codigo =
-        services::ProximoCodigo(destino, ctx_.ui, "FORMULAPADRAO", "CODIGOFORMULAPADRAO");
+        services::MaiorCodigo(destino, ctx_.ui, "FORMULAPADRAO", "CODIGOFORMULAPADRAO");
     ctx_.ui.IniciarEtapa(t_.etapa_cabecalhos, std::to_string(total));
     destino.StartTransaction();
     iniciou = true;
@@ -421,13 +420,16 @@ class PassoCabecalhos {
   // The target form of a source form id: from memory when one form
   // carries the id, else the first row the target returns.
   std::int64_t FormaPorId(const std::string& id) {
-    const auto it = formas_.find(id);
-    if (it == formas_.end()) return kFormaPadrao;
-    if (it->second.quantos == 1) return it->second.codigo;
-    forma_.Close();
-    forma_.SetParam("vmi_id_forma_farmaceutica", id);
-    forma_.Open();
-    return forma_.Eof() ? kFormaPadrao : forma_.Field("codigoforma").AsInteger();
+    return formas_
+        .Buscar(id,
+                [&]() -> std::optional<std::int64_t> {
+                  forma_.Close();
+                  forma_.SetParam("vmi_id_forma_farmaceutica", id);
+                  forma_.Open();
+                  if (forma_.Eof()) return std::nullopt;
+                  return forma_.Field("codigoforma").AsInteger();
+                })
+        .value_or(kFormaPadrao);
   }
 
   void Gravar(const db::Query& src, std::int64_t codigo, const std::string& descricao) {
@@ -478,17 +480,18 @@ class PassoCabecalhos {
   void DefinirProduto(const db::Query& src, const std::string& descricao) {
     const std::int64_t codigo =
         src.Field("CDSAC").IsNull() ? std::int64_t{0} : src.Field("CDSAC").AsInteger();
-    auto achado = produtos_.Unico(produtos_.por_codigo, codigo);
-    if (!achado) achado = Primeiro(rende_, "vmi_codigoproduto", db::Value(codigo));
-    if (*achado) {
-      cabecalho_.Set("CODIGOGRUPO", (*achado)->grupo);
-      cabecalho_.Set("CODIGOPRODUTO", (*achado)->produto);
+    auto achado = produtos_.por_codigo.Buscar(
+        codigo, [&] { return Primeiro(rende_, "vmi_codigoproduto", db::Value(codigo)); });
+    if (achado) {
+      cabecalho_.Set("CODIGOGRUPO", achado->grupo);
+      cabecalho_.Set("CODIGOPRODUTO", achado->produto);
       return;
     }
-    achado = produtos_.Unico(produtos_.por_descricao, descricao);
-    if (!achado) achado = Primeiro(por_descricao_, "vms_pardescricaoproduto", db::Value(descricao));
-    if (!*achado) return;
-    const ChaveProduto chave = **achado;
+    achado = produtos_.por_descricao.Buscar(descricao, [&] {
+      return Primeiro(por_descricao_, "vms_pardescricaoproduto", db::Value(descricao));
+    });
+    if (!achado) return;
+    const ChaveProduto chave = *achado;
     calculo_.SetParam("par_codigogrupo", chave.grupo);
     calculo_.SetParam("par_codigoproduto", chave.produto);
     calculo_.ExecSql();
@@ -501,48 +504,32 @@ class PassoCabecalhos {
 
   // The first row of a look-up by the target, as the product key; empty
   // when it finds none.
-  static std::optional<std::optional<ChaveProduto>> Primeiro(db::Query& q, const char* parametro,
-                                                             db::Value valor) {
+  static std::optional<ChaveProduto> Primeiro(db::Query& q, const char* parametro,
+                                              db::Value valor) {
     q.Close();
     q.SetParam(parametro, std::move(valor));
     q.Open();
-    if (q.Eof()) return std::optional<ChaveProduto>{};
-    return std::optional<ChaveProduto>{
-        ChaveProduto{q.Field("codigogrupo").AsInteger(), q.Field("codigoproduto").AsInteger()}};
+    if (q.Eof()) return std::nullopt;
+    return ChaveProduto{q.Field("codigogrupo").AsInteger(), q.Field("codigoproduto").AsInteger()};
   }
 
   // Products by code and by description, read once (the pass changes no
-  // code or description). A key that only one product carries is answered
-  // here; the order among several is the target's, so those are asked.
+  // code or description). The order among several products carrying a key
+  // is the target's, and the pass updates products, so those are asked
+  // each time.
   struct Produtos {
-    template <typename Chave>
-    struct Contagem {
-      ChaveProduto primeiro;
-      int quantos = 0;
-    };
-    std::unordered_map<std::int64_t, Contagem<std::int64_t>> por_codigo;
-    std::unordered_map<std::string, Contagem<std::string>> por_descricao;
+    services::PrimeiroPorChave<std::int64_t, ChaveProduto> por_codigo{
+        services::Repetidas::kPerguntaSempre};
+    services::PrimeiroPorChave<std::string, ChaveProduto> por_descricao{
+        services::Repetidas::kPerguntaSempre};
 
     explicit Produtos(db::PgConnection& destino) {
       db::Query q(destino, pg::kProdutosComDescricao);
       for (q.Open(); !q.Eof(); q.Next()) {
         const ChaveProduto c{q.FieldAt(0).AsInteger(), q.FieldAt(1).AsInteger()};
-        Contar(por_codigo[c.produto], c);
-        if (!q.FieldAt(2).IsNull()) Contar(por_descricao[q.FieldAt(2).AsString()], c);
+        por_codigo.Ler(c.produto, c);
+        if (!q.FieldAt(2).IsNull()) por_descricao.Ler(q.FieldAt(2).AsString(), c);
       }
-    }
-    template <typename C>
-    static void Contar(C& contagem, const ChaveProduto& c) {
-      if (contagem.quantos++ == 0) contagem.primeiro = c;
-    }
-    // Answered: the one product, or none; not answered (nullopt) when
-    // several products carry the key.
-    template <typename Mapa, typename Chave>
-    static std::optional<std::optional<ChaveProduto>> Unico(const Mapa& mapa, const Chave& chave) {
-      const auto it = mapa.find(chave);
-      if (it == mapa.end()) return std::optional<ChaveProduto>{};
-      if (it->second.quantos == 1) return std::optional<ChaveProduto>{it->second.primeiro};
-      return std::nullopt;
     }
   };
 
@@ -558,11 +545,8 @@ class PassoCabecalhos {
   db::Query calculo_;
   db::Query commit_;
   bool formas_migradas_ = false;
-  struct FormaComId {
-    std::int64_t codigo = 0;
-    int quantos = 0;
-  };
-  std::unordered_map<std::string, FormaComId> formas_;
+  services::PrimeiroPorChave<std::string, std::int64_t> formas_{
+      services::Repetidas::kPerguntaSempre};
   std::unordered_set<std::int64_t> com_materia_;
   std::unordered_set<std::int64_t> ler_sozinha_;
 };
@@ -614,8 +598,7 @@ class PassoItens {
       const bool componente = services::Aparar(src.Field("TPCMP").AsString()) == "C";
       if (formula && componente &&
           buscas_.MateriaPrimaValida(
-              produto, services::LowerAscii(services::Aparar(src.Field("UNIDA").AsString())),
-              forma) &&
+              produto, db::LowerAscii(services::Aparar(src.Field("UNIDA").AsString())), forma) &&
           !buscas_.ExisteItemFormula(origem, produto)) {
         Gravar(src, origem, *formula, forma, produto, posicao);
       }
@@ -718,7 +701,7 @@ void Migrar(run::ContextoExecucao& ctx, const TipoFormula& t) {
       itens.Percorrer();
       ctx.ui.ConcluirEtapa();
       const std::int64_t maior =
-          services::ProximoCodigo(destino, ctx.ui, "formulapadrao", "codigoformulapadrao");
+          services::MaiorCodigo(destino, ctx.ui, "formulapadrao", "codigoformulapadrao");
       services::ReiniciarSequencia(destino, ctx.ui, "proxima_formulapadrao",
                                    ValorReinicio(maior, t.oficinal ? percorridos : 0));
       ctx.log.RegistrarLog(t.nome_log, LinhaContagem("Formulas Encontrados: ", total, percorridos));
@@ -757,8 +740,8 @@ run::SentencasRotina Sentencas(const TipoFormula& t) {
                           pg::kProdutosComDescricao,
                           pg::qu_ItemFormulaPadrao,
                           pg::us_ItemFormulaPadrao_Insert,
-                          services::TextoProximoCodigo("FORMULAPADRAO", "CODIGOFORMULAPADRAO"),
-                          services::TextoProximoCodigo("formulapadrao", "codigoformulapadrao")},
+                          services::TextoMaiorCodigo("FORMULAPADRAO", "CODIGOFORMULAPADRAO"),
+                          services::TextoMaiorCodigo("formulapadrao", "codigoformulapadrao")},
                          {{"FORMULAPADRAO", "CODIGOFORMULAPADRAOFC"}}};
   for (const auto& v : kVerificacoes) {
     s.destino.emplace_back(v.teste);

@@ -15,10 +15,12 @@
 #include "run/log_migracao.h"
 #include "schema/buscas.h"
 #include "schema/codigos.h"
+#include "schema/larguras.h"
 #include "schema/limpeza_adiada.h"
 #include "schema/texto.h"
 
 namespace migrations {
+namespace largura = services::largura;
 namespace pg = sql::destino;
 
 namespace {
@@ -28,10 +30,6 @@ constexpr std::int64_t kRegistrosPorCommit = 1000;  // a commit after every 1001
 }  // namespace
 
 namespace {
-
-std::string Aparado(const db::Value& v, std::size_t largura) {
-  return db::Utf8Left(services::Aparar(v.AsString()), largura);
-}
 
 std::string SemBarrasInvertidas(std::string texto) {
   std::erase(texto, '\\');
@@ -125,24 +123,32 @@ class MigracaoCliente {
     clientes_.Definir("CODIGOCLIENTEFC", id);
     limpeza_.Pedir(services::Aparar(f("CLI_RAZAO").AsString()),
                    [this](std::vector<db::Value>& linha, const std::string& limpo) {
-                     const std::string nome = db::Utf8Left(limpo, 50);
-                     linha[posicao_rotulo_] = db::Utf8Left(services::Aparar(nome), 30);
+                     const std::string nome = db::Utf8Left(limpo, largura::kNomeCliente);
+                     linha[posicao_rotulo_] =
+                         db::Utf8Left(services::Aparar(nome), largura::kNomeRotuloCliente);
                      linha[posicao_nome_] = nome;
                    });
-    clientes_.Definir("ENDERECOCLIENTE", Aparado(f("CLI_ENDERECO"), 50));
-    clientes_.Definir("COMPLEMENTOCLIENTE", Aparado(f("CLI_COMPLEMENTO"), 20));
-    clientes_.Definir("NUMEROENDERECOCLIENTE", Aparado(f("CLI_NUMERO"), 7));
-    clientes_.Definir("CEPCLIENTE", db::Utf8Left(f("CLI_CEP").AsString(), 8));
+    clientes_.Definir("ENDERECOCLIENTE",
+                      services::AparadoECortado(f("CLI_ENDERECO"), largura::kEnderecoCliente));
+    clientes_.Definir(
+        "COMPLEMENTOCLIENTE",
+        services::AparadoECortado(f("CLI_COMPLEMENTO"), largura::kComplementoCliente));
+    clientes_.Definir("NUMEROENDERECOCLIENTE",
+                      services::AparadoECortado(f("CLI_NUMERO"), largura::kNumeroEnderecoCliente));
+    clientes_.Definir("CEPCLIENTE", services::Cortado(f("CLI_CEP"), largura::kCepCliente));
     clientes_.Definir("IE_ATIVO", "A");
     if (const auto& doc = f("CLI_CPF_CNPJ"); !doc.IsNull()) {
       // The source number as plain digits: a leading zero is already gone.
-      clientes_.Definir("CPFCNPJCLIENTE", db::Utf8Left(std::to_string(doc.AsInteger()), 18));
+      clientes_.Definir("CPFCNPJCLIENTE",
+                        db::Utf8Left(std::to_string(doc.AsInteger()), largura::kCpfCnpjCliente));
     }
     if (const auto& rg = f("CLI_RG_IE"); !rg.IsNull()) {
-      clientes_.Definir("RGCLIENTE", SemBarrasInvertidas(Aparado(rg, 20)));
+      clientes_.Definir("RGCLIENTE",
+                        SemBarrasInvertidas(services::AparadoECortado(rg, largura::kRgCliente)));
     }
     if (const auto& obs = f("CLI_OBS"); !obs.IsNull()) {
-      clientes_.Definir("MENSAGEMVENDACLIENTE", db::Utf8Left(obs.AsString(), 100));
+      clientes_.Definir("MENSAGEMVENDACLIENTE",
+                        services::Cortado(obs, largura::kMensagemVendaCliente));
     }
     clientes_.Definir("CODIGOBAIRRO", endereco.bairro);
     clientes_.Definir("CODIGOCIDADE", endereco.cidade);
@@ -152,10 +158,12 @@ class MigracaoCliente {
         clientes_.Definir("SIGLAESTADO", sigla);
       }
     }
-    clientes_.Definir("TELEFONECLIENTE", db::Utf8Left(f("CLI_FONE1").AsString(), 20));
-    clientes_.Definir("CELULARCLIENTE", db::Utf8Left(f("CLI_FONE2").AsString(), 20));
+    clientes_.Definir("TELEFONECLIENTE",
+                      services::Cortado(f("CLI_FONE1"), largura::kTelefoneCliente));
+    clientes_.Definir("CELULARCLIENTE",
+                      services::Cortado(f("CLI_FONE2"), largura::kCelularCliente));
     clientes_.Definir("DATANASCIMENTOCLIENTE", db::DateOrZero(f("DT_NASCIMENTO")));
-    clientes_.Definir("EMAILCLIENTE", db::Utf8Left(f("DS_EMAIL").AsString(), 60));
+    clientes_.Definir("EMAILCLIENTE", services::Cortado(f("DS_EMAIL"), largura::kEmailCliente));
   }
 
   run::ContextoExecucao& ctx_;

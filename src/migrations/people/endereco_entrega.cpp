@@ -16,9 +16,11 @@
 #include "run/controle_migracao.h"
 #include "schema/buscas.h"
 #include "schema/codigos.h"
+#include "schema/larguras.h"
 #include "schema/texto.h"
 
 namespace migrations {
+namespace largura = services::largura;
 namespace pg = sql::destino;
 
 namespace {
@@ -38,10 +40,6 @@ struct Posicao {
   std::string Texto() const { return " " + codigo_cliente + " " + cdcli; }
 };
 
-std::string TextoAparado(const db::Value& v, std::size_t largura) {
-  return db::Utf8Left(services::Aparar(v.AsString()), largura);
-}
-
 // One run of MigrarEnderecoEntrega from the sequence counter on.
 class MigracaoEnderecoEntrega {
  public:
@@ -55,7 +53,7 @@ class MigracaoEnderecoEntrega {
 
   void Executar(std::int64_t inicio, std::int64_t fim) {
     sequencia_ =
-        services::ProximoCodigo(destino_, ctx_.ui, "CLIENTE_ENDERECO_ENTREGA", "NR_SEQUENCIA");
+        services::MaiorCodigo(destino_, ctx_.ui, "CLIENTE_ENDERECO_ENTREGA", "NR_SEQUENCIA");
     contador_bairro_ = buscas_.MaiorCodigoBairro();
     contador_cidade_ = buscas_.MaiorCodigoCidade();
     // Nothing writes CLIENTE during the routine.
@@ -115,23 +113,25 @@ class MigracaoEnderecoEntrega {
     posicoes_.push_back(posicao_);
     q.Definir("NR_SEQUENCIA", sequencia_);
     q.Definir("IE_ATIVO", "A");
-    q.Definir("DS_CONTATO_CEL", db::Utf8Left(f("OCENDER").AsString(), 50));
+    q.Definir("DS_CONTATO_CEL", services::Cortado(f("OCENDER"), largura::kContatoCelularEntrega));
     q.Definir("CODIGOCLIENTE", cdcli);
     const db::Value& titulo = f("DESCREND");
-    q.Definir("DS_TITULO",
-              titulo.IsNull() ? std::string(kTituloPadrao) : db::Utf8Left(titulo.AsString(), 50));
+    q.Definir("DS_TITULO", titulo.IsNull() ? std::string(kTituloPadrao)
+                                           : services::Cortado(titulo, largura::kTituloEntrega));
     // The first 255 characters, of which the column keeps 100.
-    q.Definir("DS_ENDERECO", TextoAparado(f("ENDER"), 100));
-    q.Definir("NR_ENDERECO", TextoAparado(f("ENDNR"), 7));
-    q.Definir("DS_COMPLEMENTO", TextoAparado(f("ENDCP"), 255));
-    q.Definir("CD_CEP", db::Utf8Left(f("NRCEP").AsString(), 8));
+    q.Definir("DS_ENDERECO", services::AparadoECortado(f("ENDER"), largura::kEnderecoEntrega));
+    q.Definir("NR_ENDERECO",
+              services::AparadoECortado(f("ENDNR"), largura::kNumeroEnderecoEntrega));
+    q.Definir("DS_COMPLEMENTO",
+              services::AparadoECortado(f("ENDCP"), largura::kComplementoEntrega));
+    q.Definir("CD_CEP", services::Cortado(f("NRCEP"), largura::kCepEntrega));
     q.Definir("CD_BAIRRO", endereco.bairro);
     q.Definir("CD_CIDADE", endereco.cidade);
     q.Definir("SG_ESTADO", Estado(f("UNFED")));
-    q.Definir("DDD_TELEFONE", db::Utf8Left(f("NRDDD").AsString(), 4));
-    q.Definir("NR_TELEFONE", db::Utf8Left(f("NRTEL").AsString(), 20));
-    q.Definir("DDD_CELULAR", db::Utf8Left(f("NRDDD2").AsString(), 4));
-    q.Definir("NR_CELULAR", db::Utf8Left(f("NRTEL2").AsString(), 20));
+    q.Definir("DDD_TELEFONE", services::Cortado(f("NRDDD"), largura::kDddTelefoneEntrega));
+    q.Definir("NR_TELEFONE", services::Cortado(f("NRTEL"), largura::kTelefoneEntrega));
+    q.Definir("DDD_CELULAR", services::Cortado(f("NRDDD2"), largura::kDddCelularEntrega));
+    q.Definir("NR_CELULAR", services::Cortado(f("NRTEL2"), largura::kCelularEntrega));
   }
 
   static bool NomeNovo(std::unordered_set<std::string>& vistos, const db::Value& nome) {
@@ -161,7 +161,7 @@ class MigracaoEnderecoEntrega {
     if (it == estados_.end()) {
       it = estados_.emplace(sigla, ValidarSiglaEstado(destino_, sigla, kEstadoPadrao)).first;
     }
-    return db::Utf8Left(it->second, 2);
+    return db::Utf8Left(it->second, largura::kSiglaEstado);
   }
 
   run::ContextoExecucao& ctx_;
@@ -212,7 +212,7 @@ run::SentencasRotina SentencasMigrarEnderecoEntrega() {
   run::SentencasRotina s{
       {sql::origem::qu_dadosclienteendereco},
       {pg::us_ClienteEndereco_Insert, pg::kCodigosCliente, pg::kSiglaEstadoMaiuscula,
-       services::TextoProximoCodigo("CLIENTE_ENDERECO_ENTREGA", "NR_SEQUENCIA")},
+       services::TextoMaiorCodigo("CLIENTE_ENDERECO_ENTREGA", "NR_SEQUENCIA")},
       {}};
   for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
   return s;

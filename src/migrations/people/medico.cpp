@@ -13,10 +13,12 @@
 #include "run/log_migracao.h"
 #include "schema/buscas.h"
 #include "schema/codigos.h"
+#include "schema/larguras.h"
 #include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
+namespace largura = services::largura;
 namespace pg = sql::destino;
 namespace origem = sql::origem;
 
@@ -30,10 +32,6 @@ constexpr std::size_t kMedicosPorEnvio = 1000;
 // (a null one included) raises a conversion error.
 std::int64_t CodigoDeTexto(const db::Value& v) {
   return db::Value(services::Aparar(v.AsString())).AsInteger();
-}
-
-std::string Aparado(const db::Value& v, std::size_t largura) {
-  return db::Utf8Left(services::Aparar(v.AsString()), largura);
 }
 
 const char* TipoConselho(std::int64_t especialidade) {
@@ -66,7 +64,9 @@ void MigrarEspecialidades(run::ContextoExecucao& ctx) {
       if (!existentes.insert(codigo).second) continue;
       novas.Nova("Especialidade " + std::to_string(codigo));
       novas.Definir("CODIGOESPECIALIDADE", codigo);
-      novas.Definir("DESCRICAOESPECIALIDADE", Aparado(src.Field("GEN_DESC"), 50));
+      novas.Definir(
+          "DESCRICAOESPECIALIDADE",
+          services::AparadoECortado(src.Field("GEN_DESC"), largura::kDescricaoEspecialidade));
     } catch (const db::ConversionError&) {
       // The row is left out.
     }
@@ -154,24 +154,25 @@ class MigracaoMedico {
     medicos_.Nova("Medico " + std::to_string(codigo));
     medicos_.Definir("CODIGOMEDICO", codigo);
     const std::string nome = services::Aparar(f("NOM_MEDICO").AsString());
-    medicos_.Definir("NOMEMEDICO", db::Utf8Left(nome, 50));
-    medicos_.Definir("NOMEROTULOMEDICO", db::Utf8Left(nome, 30));
+    medicos_.Definir("NOMEMEDICO", db::Utf8Left(nome, largura::kNomeMedico));
+    medicos_.Definir("NOMEROTULOMEDICO", db::Utf8Left(nome, largura::kNomeRotuloMedico));
     medicos_.Definir("TIPOCRMEDICO", TipoConselho(f("MED_GEN_ID_ESPECIALIDADE").AsInteger()));
     const std::string estado_conselho = services::Aparar(f("EST_CRM").AsString());
     if (siglas_.contains(services::FormaNoDestino(estado_conselho))) {
       medicos_.Definir("SIGLAESTADOCRMMEDICO", estado_conselho);
     }
-    medicos_.Definir("CRMMEDICO", Aparado(f("NUM_CRM"), 10));
-    medicos_.Definir("ENDERECOMEDICO", Aparado(f("END_MEDICO"), 50));
-    medicos_.Definir("CEPMEDICO", db::Utf8Left(f("CEP").AsString(), 8));
+    medicos_.Definir("CRMMEDICO", services::AparadoECortado(f("NUM_CRM"), largura::kCrmMedico));
+    medicos_.Definir("ENDERECOMEDICO",
+                     services::AparadoECortado(f("END_MEDICO"), largura::kEnderecoMedico));
+    medicos_.Definir("CEPMEDICO", services::Cortado(f("CEP"), largura::kCepMedico));
     medicos_.Definir("CODIGOBAIRRO", endereco.bairro);
     medicos_.Definir("CODIGOCIDADE", endereco.cidade);
     if (const std::string uf = f("UF").AsString(); services::SiglaEstadoValida(uf)) {
       medicos_.Definir("SIGLAESTADO", uf);
     }
-    medicos_.Definir("EMAILMEDICO", db::Utf8Left(f("EMAIL").AsString(), 60));
+    medicos_.Definir("EMAILMEDICO", services::Cortado(f("EMAIL"), largura::kEmailMedico));
     medicos_.Definir("DATAANIVERSARIOMEDICO", db::Value());
-    medicos_.Definir("TELEFONEMEDICO", db::Utf8Left(f("FONE1").AsString(), 20));
+    medicos_.Definir("TELEFONEMEDICO", services::Cortado(f("FONE1"), largura::kTelefoneMedico));
 
     // Both queries are in code order: this physician's specialities are
     // the next ones, after those of physicians not written.

@@ -10,12 +10,15 @@
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
 #include "run/log_migracao.h"
+#include "schema/buscas.h"
 #include "schema/codigos.h"
+#include "schema/larguras.h"
 #include "schema/limpeza_adiada.h"
 #include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
+namespace largura = services::largura;
 namespace pg = sql::destino;
 
 namespace {
@@ -47,16 +50,8 @@ class MigracaoPaciente {
   }
 
  private:
-  void CarregarClientes() {
-    db::Query q(destino_, pg::kClientesPorCodigoFc);
-    // Several customers under one source code: the first the server gives.
-    for (q.Open(); !q.Eof(); q.Next()) {
-      clientes_.emplace(q.FieldAt(0).AsInteger(), q.FieldAt(1).AsInteger());
-    }
-  }
-
   void Percorrer() {
-    CarregarClientes();
+    clientes_ = services::CarregarClientesPorCodigoFc(destino_);
     existentes_ = CarregarCodigos(destino_, pg::kCodigosPaciente);
     std::int64_t desde_confirmacao = 0;
     envio_.Percorrer(pacientes_.linhas(), [&] {
@@ -90,13 +85,14 @@ class MigracaoPaciente {
     // The names are cleaned with the block's others before it is sent.
     limpeza_.Pedir(services::Aparar(origem_.Field("NOME").AsString()),
                    [this](std::vector<db::Value>& linha, const std::string& limpo) {
-                     linha[posicao_nome_] = db::Utf8Left(limpo, 60);
+                     linha[posicao_nome_] = db::Utf8Left(limpo, largura::kNomePaciente);
                    });
     limpeza_.Pedir(services::Aparar(origem_.Field("NOMEROTULO").AsString()),
                    [this](std::vector<db::Value>& linha, const std::string& limpo) {
-                     linha[posicao_rotulo_] = db::Utf8Left(limpo, 30);
+                     linha[posicao_rotulo_] = db::Utf8Left(limpo, largura::kNomeRotuloPaciente);
                    });
-    if (!cpf.IsNull()) pacientes_.Definir("CPFCNPJ", db::Utf8Left(cpf.AsString(), 18));
+    if (!cpf.IsNull())
+      pacientes_.Definir("CPFCNPJ", services::Cortado(cpf, largura::kCpfCnpjPaciente));
     pacientes_.Definir("DATANASCIMENTO", db::DateOrZero(origem_.Field("DATANASCIMENTO")));
   }
 
@@ -127,49 +123,10 @@ void MigrarPaciente(run::ContextoExecucao& ctx) {
                  [&](bool&) { MigracaoPaciente(ctx, origem).Executar(); });
 }
 
-std::int64_t GarantirPaciente(db::PgConnection& destino, std::int64_t id_paciente,
-                              std::int64_t codigo_cliente_fc, const std::string& nome,
-                              const std::string& nome_rotulo, const db::DateTime& data_nascimento,
-                              std::int64_t genero, const std::string& rg,
-                              const std::string& cpf_cnpj) {
-  // The patient is looked up first: when it exists, the customer is not
-  // needed and the sale pays one round trip.
-  {
-    db::Query paciente(destino, pg::kPacientePorId);
-    paciente.SetParam("idpaciente", id_paciente);
-    paciente.Open();
-    if (!paciente.Eof()) return paciente.FieldAt(0).AsInteger();
-  }
-  db::Query cliente(destino, pg::qu_BuscaClienteFC);
-  cliente.SetParam("codigoclientefc", codigo_cliente_fc);
-  cliente.Open();
-  if (cliente.Eof()) {
-    db::Query ins(destino, pg::kInserePacienteSemCliente);
-    ins.SetParam("IDPACIENTE", id_paciente);
-    ins.SetParam("NOME", db::Utf8Left(nome, 60));
-    ins.SetParam("NOMEROTULO", db::Utf8Left(nome_rotulo, 30));
-    ins.SetParam("DATANASCIMENTO", data_nascimento);
-    ins.SetParam("RG", rg);
-    ins.SetParam("CPFCNPJ", cpf_cnpj);
-    ins.SetParam("GENERO", genero);
-    ins.ExecSql();
-  } else {
-    db::Query ins(destino, pg::kInserePacienteDoCliente);
-    ins.SetParam("IDPACIENTE", id_paciente);
-    ins.SetParam("NOME", db::Utf8Left(nome, 60));
-    ins.SetParam("NOMEROTULO", db::Utf8Left(nome_rotulo, 30));
-    ins.SetParam("CODIGOCLIENTE", cliente.FieldAt(0).AsInteger());
-    ins.ExecSql();
-  }
-  return id_paciente;
-}
-
 run::SentencasRotina SentencasMigrarPaciente() {
-  return {
-      {sql::origem::qu_DadosPaciente},
-      {pg::us_PacienteInsercao, pg::kClientesPorCodigoFc, pg::kCodigosPaciente, pg::kPacientePorId,
-       pg::qu_BuscaClienteFC, pg::kInserePacienteSemCliente, pg::kInserePacienteDoCliente},
-      {}};
+  return {{sql::origem::qu_DadosPaciente},
+          {pg::us_PacienteInsercao, pg::kClientesPorCodigoFc, pg::kCodigosPaciente},
+          {}};
 }
 
 }  // namespace migrations

@@ -12,10 +12,6 @@ inline constexpr const char* us_PacienteInsercao =
     "values (:IDPACIENTE, :CODIGOCLIENTE, :NOME, :NOMEROTULO, :NUMERODOCUMENTO,\n"
     "  :ORGAOEXPEDIDOR, :DATAEXPEDICAO, :DATANASCIMENTO, :OBSERVACAO, :RG, :UFEXPEDIDOR,\n"
     "  :CPFCNPJ, :GENERO, :ACAO)";
-inline constexpr const char* qu_BuscaClienteFC =
-    "select codigocliente from cliente where codigoclientefc = :codigoclientefc";
-inline constexpr const char* kPacientePorId =
-    "select idpaciente from paciente where idpaciente = :idpaciente limit 1";
 
 }  // namespace sql::destino
 

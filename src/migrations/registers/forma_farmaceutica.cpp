@@ -5,16 +5,16 @@
 #include "migrations/registers/forma_farmaceutica_sql.h"
 #include "routine/rotina.h"
 #include "schema/codigos.h"
+#include "schema/larguras.h"
 #include "schema/texto.h"
 
 namespace migrations {
+namespace largura = services::largura;
 namespace pg = sql::destino;
 
 namespace {
 
-std::string Corte(const db::Value& v, std::size_t largura) {
-  return services::Aparar(db::Utf8Left(v.AsString(), largura));
-}
+constexpr std::size_t kLarguraDescricaoOrigem = 30;
 
 }  // namespace
 
@@ -35,15 +35,20 @@ void MigrarFormaFarmaceutica(run::ContextoExecucao& ctx) {
         std::int64_t feitos = 0;
         for (; !src.Eof(); src.Next()) {
           ins.SetParam("par_codigoforma", src.Field("CODIGOFORMA").AsInteger());
-          // The source query's field holds 30 characters.
-          const db::Value descricao(db::Utf8Left(src.Field("DESCRICAOFORMA").AsString(), 30));
-          ins.SetParam("par_descricaoforma", Corte(descricao, 50));
+          // As the source query's field holds it.
+          const db::Value descricao(
+              db::Utf8Left(src.Field("DESCRICAOFORMA").AsString(), kLarguraDescricaoOrigem));
+          ins.SetParam("par_descricaoforma",
+                       services::CortadoEAparado(descricao, largura::kDescricaoForma));
           ins.SetParam("par_tipoforma", 1);
           ins.SetParam("par_validadeforma", src.Field("VALIDADEFORMA").AsInteger());
           ins.SetParam("par_valorminimoforma", src.Field("VALORMINIMOFORMA").AsFloat());
-          ins.SetParam("par_usoforma", Corte(src.Field("USOFORMA"), 20));
+          ins.SetParam("par_usoforma",
+                       services::CortadoEAparado(src.Field("USOFORMA"), largura::kUsoForma));
           ins.SetParam("par_custoadicionalforma", src.Field("CUSTOADICIONALFORMA").AsFloat());
-          ins.SetParam("par_id_forma_farmaceutica", Corte(src.Field("ID_FORMA_FARMACEUTICA"), 2));
+          ins.SetParam("par_id_forma_farmaceutica",
+                       services::CortadoEAparado(src.Field("ID_FORMA_FARMACEUTICA"),
+                                                 largura::kIdFormaFarmaceutica));
           ins.ExecSql();
           services::Confirmar(destino);
           ctx.ui.AtualizarRegistro(++feitos);

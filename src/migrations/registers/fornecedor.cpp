@@ -14,10 +14,12 @@
 #include "run/log_migracao.h"
 #include "schema/buscas.h"
 #include "schema/codigos.h"
+#include "schema/larguras.h"
 #include "schema/limpeza_adiada.h"
 #include "schema/texto.h"
 
 namespace migrations {
+namespace largura = services::largura;
 namespace pg = sql::destino;
 
 namespace {
@@ -25,17 +27,22 @@ namespace {
 constexpr int kCodigoMigracao = 12;
 constexpr const char* kNomeLog = "Migrar Fornecedor";
 
-// A text field of the source query: null reads as "", and the text is cut to
-// the width the query's field holds.
-std::string Texto(const db::Query& src, std::string_view campo, std::size_t largura) {
-  return db::Utf8Left(src.Field(campo).AsString(), largura);
-}
-
-// The first `largura` characters, trimmed.
-std::string InicioAparado(const db::Query& src, std::string_view campo, std::size_t largura,
-                          std::size_t largura_campo) {
-  return services::Aparar(db::Utf8Left(Texto(src, campo, largura_campo), largura));
-}
+// The widths of the source query's text fields: a text is cut to its
+// field's width, then written, where the target cuts it to the column's.
+namespace campo {
+constexpr std::size_t kBairroCidade = 30;
+constexpr std::size_t kRazao = 50;
+constexpr std::size_t kCnpj = 18;
+constexpr std::size_t kIe = 15;
+constexpr std::size_t kCep = 11;
+constexpr std::size_t kDdd = 4;
+constexpr std::size_t kFone1 = 30;
+constexpr std::size_t kFone2 = 30;
+constexpr std::size_t kContato = 40;
+constexpr std::size_t kHomepage = 50;
+constexpr std::size_t kEmail = 80;
+constexpr std::size_t kCpf = 20;
+}  // namespace campo
 
 struct Contadores {
   std::int64_t cidade;
@@ -105,34 +112,41 @@ void PreencherFornecedor(const db::Query& src, Fornecedores& forn, services::Bus
   const auto antes_de_criar = [&forn] { forn.EnviarEConfirmar(); };
   db::Value bairro;
   if (!src.Field("BAIRRO").IsNull()) {
-    bairro = buscas.BuscarOuCriarBairro(services::Aparar(Texto(src, "BAIRRO", 30)),
-                                        contadores.bairro, antes_de_criar);
+    bairro = buscas.BuscarOuCriarBairro(
+        services::CortadoEAparado(src.Field("BAIRRO"), campo::kBairroCidade), contadores.bairro,
+        antes_de_criar);
   }
   db::Value cidade;
   if (!src.Field("CIDADE").IsNull()) {
-    cidade = buscas.BuscarOuCriarCidade(services::Aparar(Texto(src, "CIDADE", 30)),
-                                        contadores.cidade, antes_de_criar);
+    cidade = buscas.BuscarOuCriarCidade(
+        services::CortadoEAparado(src.Field("CIDADE"), campo::kBairroCidade), contadores.cidade,
+        antes_de_criar);
   }
   forn.Nova(src.Field("FORN_ID").AsInteger());
-  forn.DefinirNormalizado("NOMEFORNECEDOR", Texto(src, "FORN_RAZAO", 50));
-  forn.Definir("CNPJFORNECEDOR", Texto(src, "FORN_CNPJ", 18));
-  forn.Definir("IEFORNECEDOR", Texto(src, "FORN_IE", 15));
-  forn.DefinirNormalizado("ENDERECOFORNECEDOR", InicioAparado(src, "FORN_ENDERECO", 50, 50));
-  // Cut before the conversion: the complement holds 20 characters.
-  forn.DefinirNormalizado("COMPLEMENTOFORNECEDOR",
-                          services::AnsiToUtf8(InicioAparado(src, "FORN_OBS", 20, 255)));
+  forn.DefinirNormalizado("NOMEFORNECEDOR",
+                          services::Cortado(src.Field("FORN_RAZAO"), campo::kRazao));
+  forn.Definir("CNPJFORNECEDOR", services::Cortado(src.Field("FORN_CNPJ"), campo::kCnpj));
+  forn.Definir("IEFORNECEDOR", services::Cortado(src.Field("FORN_IE"), campo::kIe));
+  forn.DefinirNormalizado(
+      "ENDERECOFORNECEDOR",
+      services::CortadoEAparado(src.Field("FORN_ENDERECO"), largura::kEnderecoFornecedor));
+  // The complement holds 20 characters of the observation.
+  forn.DefinirNormalizado(
+      "COMPLEMENTOFORNECEDOR",
+      services::CortadoEAparado(src.Field("FORN_OBS"), largura::kComplementoFornecedor));
   if (!bairro.IsNull()) forn.Definir("CODIGOBAIRRO", bairro);
   if (!cidade.IsNull()) forn.Definir("CODIGOCIDADE", cidade);
-  forn.Definir("CEPFORNECEDOR", Texto(src, "FORN_CEP", 11));
-  const std::string uf = Texto(src, "UF", 2);
+  forn.Definir("CEPFORNECEDOR", services::Cortado(src.Field("FORN_CEP"), campo::kCep));
+  const std::string uf = services::Cortado(src.Field("UF"), largura::kSiglaEstado);
   if (services::SiglaEstadoValida(uf)) forn.Definir("SIGLAESTADO", uf);
-  forn.Definir("DDDFORNECEDOR", Texto(src, "FORN_DDD", 4));
-  forn.Definir("TELEFONEFORNECEDOR", Texto(src, "FORN_FONE1", 30));
-  forn.Definir("FAXFORNECEDOR", Texto(src, "FORN_FONE2", 30));
-  forn.DefinirNormalizado("CONTATOFORNECEDOR", Texto(src, "FORN_CONTATO", 40));
-  forn.Definir("HOMEPAGEFORNECEDOR", Texto(src, "HOMEPAGE", 50));
-  forn.Definir("EMAILFORNECEDOR", Texto(src, "FORN_EMAIL", 80));
-  forn.Definir("CPFFORNECEDOR", Texto(src, "CPFFORNECEDOR", 20));
+  forn.Definir("DDDFORNECEDOR", services::Cortado(src.Field("FORN_DDD"), campo::kDdd));
+  forn.Definir("TELEFONEFORNECEDOR", services::Cortado(src.Field("FORN_FONE1"), campo::kFone1));
+  forn.Definir("FAXFORNECEDOR", services::Cortado(src.Field("FORN_FONE2"), campo::kFone2));
+  forn.DefinirNormalizado("CONTATOFORNECEDOR",
+                          services::Cortado(src.Field("FORN_CONTATO"), campo::kContato));
+  forn.Definir("HOMEPAGEFORNECEDOR", services::Cortado(src.Field("HOMEPAGE"), campo::kHomepage));
+  forn.Definir("EMAILFORNECEDOR", services::Cortado(src.Field("FORN_EMAIL"), campo::kEmail));
+  forn.Definir("CPFFORNECEDOR", services::Cortado(src.Field("CPFFORNECEDOR"), campo::kCpf));
 }
 
 }  // namespace
@@ -142,8 +156,8 @@ void MigrarFornecedor(run::ContextoExecucao& ctx) {
   // Outside the routine's handler: a source that cannot be read ends the run.
   db::Query src(ctx.origem, sql::origem::qu_DadosFornecedor);
   src.Open();
-  Contadores contadores{services::ProximoCodigo(destino, ctx.ui, "CIDADE", "CODIGOCIDADE"),
-                        services::ProximoCodigo(destino, ctx.ui, "BAIRRO", "CODIGOBAIRRO")};
+  Contadores contadores{services::MaiorCodigo(destino, ctx.ui, "CIDADE", "CODIGOCIDADE"),
+                        services::MaiorCodigo(destino, ctx.ui, "BAIRRO", "CODIGOBAIRRO")};
   ExecutarRotina(ctx, {kNomeLog, "ERRO AO MIGRAR FORNECEDOR: "}, [&](bool& iniciou) {
     const std::int64_t total = src.RecordCount();
     ctx.ui.IniciarEtapa("Migrar Fornecedor", std::to_string(total));
@@ -173,7 +187,7 @@ void MigrarFornecedor(run::ContextoExecucao& ctx) {
     services::ReiniciarSequencia(
         destino, ctx.ui, "PROXIMO_FORNECEDOR",
         std::to_string(gravados +
-                       services::ProximoCodigo(destino, ctx.ui, "FORNECEDOR", "CODIGOFORNECEDOR")));
+                       services::MaiorCodigo(destino, ctx.ui, "FORNECEDOR", "CODIGOFORNECEDOR")));
     ctx.log.RegistrarLog(kNomeLog, LinhaContagem("Fornecedores Encontrados: ", total, gravados));
     ctx.controle.MarcarImportado(kCodigoMigracao);
   });
@@ -182,9 +196,9 @@ void MigrarFornecedor(run::ContextoExecucao& ctx) {
 run::SentencasRotina SentencasMigrarFornecedor() {
   run::SentencasRotina s{{sql::origem::qu_DadosFornecedor},
                          {pg::qu_Fornecedor, pg::us_Fornecedor_Insert,
-                          services::TextoProximoCodigo("CIDADE", "CODIGOCIDADE"),
-                          services::TextoProximoCodigo("BAIRRO", "CODIGOBAIRRO"),
-                          services::TextoProximoCodigo("FORNECEDOR", "CODIGOFORNECEDOR")},
+                          services::TextoMaiorCodigo("CIDADE", "CODIGOCIDADE"),
+                          services::TextoMaiorCodigo("BAIRRO", "CODIGOBAIRRO"),
+                          services::TextoMaiorCodigo("FORNECEDOR", "CODIGOFORNECEDOR")},
                          {}};
   for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
   return s;

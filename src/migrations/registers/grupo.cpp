@@ -45,7 +45,7 @@ void MigrarGrupo(run::ContextoExecucao& ctx) {
     if (!src.Eof()) {
       services::ReiniciarSequencia(
           destino, ctx.ui, "PROXIMO_GRUPO",
-          std::to_string(services::ProximoCodigo(destino, ctx.ui, "GRUPO", "CODIGOGRUPO") + 1));
+          std::to_string(services::MaiorCodigo(destino, ctx.ui, "GRUPO", "CODIGOGRUPO") + 1));
       db::Query existe(destino, pg::kGrupoPorSetor);
       db::Query ins(destino, pg::kInsereGrupo);
       for (; !src.Eof(); src.Next()) {
@@ -95,7 +95,7 @@ void MigrarGrupoAcabado(run::ContextoExecucao& ctx) {
         services::ReiniciarSequencia(
             destino, ctx.ui, "PROXIMO_GRUPO",
             std::to_string(contador +
-                           services::ProximoCodigo(destino, ctx.ui, "GRUPO", "CODIGOGRUPO")));
+                           services::MaiorCodigo(destino, ctx.ui, "GRUPO", "CODIGOGRUPO")));
         ctx.log.RegistrarLog("Migrar Grupos Acabados",
                              LinhaContagem("Grupos Acabados Encontrados: ", total, contador));
         ctx.controle.MarcarImportado(2);
@@ -105,7 +105,7 @@ void MigrarGrupoAcabado(run::ContextoExecucao& ctx) {
 run::SentencasRotina SentencasMigrarGrupo() {
   run::SentencasRotina s{{origem::qu_DadosGrupo},
                          {pg::kColunaSetorFc, pg::kGrupoPorSetor, pg::kInsereGrupo,
-                          services::TextoProximoCodigo("GRUPO", "CODIGOGRUPO")},
+                          services::TextoMaiorCodigo("GRUPO", "CODIGOGRUPO")},
                          {{"GRUPO", "SETORFC"}}};
   for (const char* fixo : pg::kGruposFixos) s.destino.emplace_back(fixo);
   return s;
@@ -114,7 +114,7 @@ run::SentencasRotina SentencasMigrarGrupo() {
 run::SentencasRotina SentencasMigrarGrupoAcabado() {
   return {{origem::qu_DadosGrupoAcabado},
           {pg::kColunaSetorFc, pg::kInsereGrupoAcabado,
-           services::TextoProximoCodigo("GRUPO", "CODIGOGRUPO")},
+           services::TextoMaiorCodigo("GRUPO", "CODIGOGRUPO")},
           {{"GRUPO", "SETORFC"}}};
 }
 

@@ -17,10 +17,12 @@
 #include "run/resumo_execucao.h"
 #include "schema/base_origem.h"
 #include "schema/codigos.h"
+#include "schema/larguras.h"
 #include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
+namespace largura = services::largura;
 namespace pg = sql::destino;
 namespace origem = sql::origem;
 using produto::BuscasProduto;
@@ -122,7 +124,8 @@ class MontagemProduto {
     Set("CODIGOGRUPO", grupo);
     const std::int64_t codigo = src_.Field("CDPRO").AsInteger();
     Set("CODIGOPRODUTO", codigo);
-    const std::string descricao = db::Utf8Left(src_.Field("DESCR").AsString(), 50);
+    const std::string descricao =
+        services::Cortado(src_.Field("DESCR"), largura::kDescricaoProduto);
     Set("DESCRICAOPRODUTO", TextoOuNulo(src_.Field("DESCR")) ? db::Value(descricao) : db::Value());
     UnidadesEPrecos();
     Set("ULTIMACOMPRAPRODUTO", src_.Field("DTCOM"));
@@ -174,7 +177,7 @@ class MontagemProduto {
     // The whole barcode: a 14-digit code cut to 13 would be another code.
     if (auto ean = TextoPreenchido(src_.Field("EAN"))) Set("CODIGOBARRAPRODUTO", *ean);
     if (auto cas = TextoPreenchido(src_.Field("CDCAS"))) {
-      const std::string cortado = db::Utf8Left(*cas, 20);
+      const std::string cortado = db::Utf8Left(*cas, largura::kCodigoCas);
       if (buscas_.RegistrarCodigoCas(cortado)) Set("CODIGOCAS", cortado);
     }
   }
@@ -321,7 +324,7 @@ Contagem ImportarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo,
 
   services::ReiniciarSequencia(
       ctx.destino, ctx.ui, "PROXIMO_PRODUTO",
-      std::to_string(services::ProximoCodigo(ctx.destino, ctx.ui, "PRODUTO", "CODIGOPRODUTO") +
+      std::to_string(services::MaiorCodigo(ctx.destino, ctx.ui, "PRODUTO", "CODIGOPRODUTO") +
                      c.gravados));
   return c;
 }
@@ -381,7 +384,7 @@ run::SentencasRotina Sentencas(const TipoProduto& tipo) {
   run::SentencasRotina s{
       {tipo.consulta},
       {pg::qu_Produto, pg::us_Produto_Insert, pg::qu_SqlProduto_Unidade, pg::qu_ConsultaProduto,
-       services::TextoProximoCodigo("PRODUTO", "CODIGOPRODUTO")},
+       services::TextoMaiorCodigo("PRODUTO", "CODIGOPRODUTO")},
       {}};
   for (auto& t : produto::SentencasBuscasProduto()) s.destino.push_back(std::move(t));
   return s;

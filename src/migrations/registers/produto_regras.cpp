@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "db/ascii.h"
 #include "db/error.h"
 #include "platform/sistema.h"
-#include "platform/texto_ascii.h"
 #include "schema/numeros.h"
 #include "schema/texto.h"
 
@@ -15,13 +15,6 @@ namespace migrations::produto {
 namespace {
 
 constexpr double kPrecoMaximo = 1E23;
-
-std::string MaiusculasAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
 
 // The locale name the C library would take for numbers from the
 // environment; empty when none is set.
@@ -98,7 +91,7 @@ std::string FormatarNumero(double valor, char separador) {
 }
 
 std::string UnidadeOrigem(std::string_view unida) {
-  return services::LowerAscii(services::Aparar(unida));
+  return db::LowerAscii(services::Aparar(unida));
 }
 
 Unidades RegraUnidades(std::string_view unida, bool unidade_conhecida, std::string_view unidm,
@@ -112,7 +105,7 @@ Unidades RegraUnidades(std::string_view unida, bool unidade_conhecida, std::stri
   const std::string origem = UnidadeOrigem(unida);
   const std::string prescricao = services::Aparar(unidm);
   if (!prescricao.empty() && prescricao != "%" && domax != 0) {
-    u.sigla = services::LowerAscii(prescricao);
+    u.sigla = db::LowerAscii(prescricao);
     u.dose_maxima = domax;
   } else if (!origem.empty()) {
     u.sigla = origem;
@@ -122,7 +115,7 @@ Unidades RegraUnidades(std::string_view unida, bool unidade_conhecida, std::stri
 }
 
 int CalculoProduto(std::string_view unida) {
-  return MaiusculasAscii(services::Aparar(unida)) == "ML" ? 0 : 1;
+  return db::UpperAscii(services::Aparar(unida)) == "ML" ? 0 : 1;
 }
 
 double PrecoArredondado(double valor) {

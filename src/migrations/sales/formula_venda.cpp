@@ -2,16 +2,19 @@
 
 #include <tuple>
 
+#include "db/ascii.h"
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/named_params.h"
 #include "migrations/sales/venda_sql.h"
-#include "platform/texto_ascii.h"
+#include "schema/buscas.h"
+#include "schema/larguras.h"
 #include "schema/limpeza_adiada.h"
 #include "schema/lumivar_pg.h"
 #include "schema/texto.h"
 
 namespace migrations {
+namespace largura = services::largura;
 namespace pg = sql::destino;
 
 namespace {
@@ -102,23 +105,15 @@ BuscasVenda::BuscasVenda(db::PgConnection& destino, db::PendingWrites& fila)
       posologia_nova_(destino, fila, pg::us_Posologia) {
   CarregarProdutos();
   CarregarFormas();
-  for (auto s : CarregarTextos(pg::kSiglasUnidade)) unidades_.insert(std::move(s));
+  unidades_ = services::CarregarSiglasUnidade(destino);
   for (auto s : CarregarTextos(pg::kMetodosMaiusculos)) metodos_.insert(std::move(s));
   medicos_ = CarregarCodigos(destino, pg::kCodigosMedico);
   pacientes_ = CarregarCodigos(destino, pg::kCodigosPaciente);
-  {
-    db::Query q(destino, pg::kClientesPorCodigoFc);
-    // Several customers under one source code: the first the server gives.
-    for (q.Open(); !q.Eof(); q.Next()) {
-      clientes_.emplace(q.FieldAt(0).AsInteger(), q.FieldAt(1).AsInteger());
-    }
-  }
+  clientes_ = services::CarregarClientesPorCodigoFc(destino);
   {
     db::Query q(destino, pg::kPosologias);
     for (q.Open(); !q.Eof(); q.Next()) {
-      auto [it, novo] = posologias_.try_emplace(services::FormaNoDestino(q.FieldAt(0).AsString()),
-                                                q.FieldAt(1).AsInteger());
-      if (!novo) it->second = -1;
+      posologias_.Ler(services::FormaNoDestino(q.FieldAt(0).AsString()), q.FieldAt(1).AsInteger());
     }
     db::Query maior(destino, pg::qu_ProximaPosologia);
     maior.Open();
@@ -177,10 +172,8 @@ void BuscasVenda::CarregarFormas() {
   if (!formas_migradas_) return;
   db::Query q(destino_, pg::kFormasComIdOrigem);
   for (q.Open(); !q.Eof(); q.Next()) {
-    auto& f = formas_[services::FormaNoDestino(q.FieldAt(0).AsString())];
-    if (f.quantos++ == 0) {
-      f.forma = {q.FieldAt(1).AsInteger(), q.FieldAt(2).AsInteger(), q.FieldAt(3)};
-    }
+    formas_.Ler(services::FormaNoDestino(q.FieldAt(0).AsString()),
+                {q.FieldAt(1).AsInteger(), q.FieldAt(2).AsInteger(), q.FieldAt(3)});
   }
 }
 
@@ -227,19 +220,14 @@ const BuscasVenda::ProdutoItem& BuscasVenda::ProdutoDoItem(std::int64_t codigo) 
 
 std::optional<BuscasVenda::Forma> BuscasVenda::FormaPorId(const std::string& id) {
   if (!formas_migradas_) return std::nullopt;
-  const auto it = formas_.find(services::FormaNoDestino(id));
-  if (it == formas_.end()) return std::nullopt;
-  if (it->second.quantos == 1) return it->second.forma;
-  Perguntando();
-  forma_.Close();
-  forma_.SetParam("vmi_id_forma_farmaceutica", id);
-  forma_.Open();
-  if (forma_.Eof()) return std::nullopt;
-  // Asked once: the answer stands for the run.
-  it->second.forma = {forma_.FieldAt(0).AsInteger(), forma_.FieldAt(1).AsInteger(),
-                      forma_.FieldAt(2)};
-  it->second.quantos = 1;
-  return it->second.forma;
+  return formas_.Buscar(services::FormaNoDestino(id), [&]() -> std::optional<Forma> {
+    Perguntando();
+    forma_.Close();
+    forma_.SetParam("vmi_id_forma_farmaceutica", id);
+    forma_.Open();
+    if (forma_.Eof()) return std::nullopt;
+    return Forma{forma_.FieldAt(0).AsInteger(), forma_.FieldAt(1).AsInteger(), forma_.FieldAt(2)};
+  });
 }
 
 bool BuscasVenda::ExisteUnidade(const std::string& sigla) const {
@@ -249,7 +237,7 @@ bool BuscasVenda::ExisteUnidade(const std::string& sigla) const {
 void BuscasVenda::GarantirUnidade(const std::string& sigla, const std::string& chave) {
   if (!unidades_.insert(services::FormaNoDestino(sigla)).second) return;
   unidade_.Nova(chave);
-  unidade_.Definir("sigla_minuscula", services::LowerAscii(sigla));
+  unidade_.Definir("sigla_minuscula", db::LowerAscii(sigla));
   unidade_.Definir("sigla", sigla);
 }
 
@@ -286,8 +274,8 @@ std::int64_t BuscasVenda::GarantirPaciente(std::int64_t id, std::int64_t cliente
   LinhaPendente& ins = cliente ? paciente_do_cliente_ : paciente_sem_cliente_;
   ins.Nova(chave);
   ins.Definir("IDPACIENTE", id);
-  ins.Definir("NOME", db::Utf8Left(nome, 60));
-  ins.Definir("NOMEROTULO", db::Utf8Left(nome_rotulo, 30));
+  ins.Definir("NOME", db::Utf8Left(nome, largura::kNomePaciente));
+  ins.Definir("NOMEROTULO", db::Utf8Left(nome_rotulo, largura::kNomeRotuloPaciente));
   if (cliente) {
     // The customer's documents, birth date and gender: the sale's are not
     // used.
@@ -303,22 +291,20 @@ std::int64_t BuscasVenda::GarantirPaciente(std::int64_t id, std::int64_t cliente
 
 std::int64_t BuscasVenda::Posologia(const std::string& descricao, const std::string& chave) {
   const std::string forma = services::FormaNoDestino(descricao);
-  const auto it = posologias_.find(forma);
-  if (it != posologias_.end()) {
-    if (it->second >= 0) return it->second;
+  const auto achada = posologias_.Buscar(forma, [&]() -> std::optional<std::int64_t> {
     Perguntando();
     posologia_.Close();
     posologia_.SetParam("vms_descricaoposologia", descricao);
     posologia_.Open();
-    // Asked once: the answer stands for the run.
-    it->second = posologia_.FieldAt(0).AsInteger();
-    return it->second;
-  }
+    return posologia_.FieldAt(0).AsInteger();
+  });
+  if (achada) return *achada;
   const std::int64_t codigo = ++contador_posologia_;
   posologia_nova_.Nova(chave);
   posologia_nova_.Definir("CODIGOPOSOLOGIA", codigo);
-  posologia_nova_.Definir("DESCRICAOPOSOLOGIA", db::Utf8Left(descricao, 100));
-  posologias_.emplace(forma, codigo);
+  posologia_nova_.Definir("DESCRICAOPOSOLOGIA",
+                          db::Utf8Left(descricao, largura::kDescricaoPosologia));
+  posologias_.Gravada(forma, codigo);
   return codigo;
 }
 
@@ -422,7 +408,7 @@ void FormulasVenda::GravarFormula(std::int64_t numero_venda, std::int64_t numero
   formula_.Definir("DOSEFORMULA", dose);
   formula_.Definir("SIGLAUNIDADEDOSE", unidade_dose);
   if (forma && !services::Aparar(forma->uso.AsString()).empty()) {
-    formula_.Definir("USOFORMULA", db::Utf8Left(forma->uso.AsString(), 20));
+    formula_.Definir("USOFORMULA", services::Cortado(forma->uso, largura::kUsoFormula));
   }
   formula_.Definir("CODIGOFORMA", forma ? forma->codigo : kFormaNaoEncontrada);
   const db::Value& capsulas = f("QUANTIDADECAPSULASFORMULA");
@@ -485,7 +471,7 @@ void FormulasVenda::GravarItens(std::int64_t numero_venda, std::int64_t numero_f
     db::Value dinamizacao;
     if (unidade.metodo) {
       buscas_.GarantirMetodo(i.unidade, texto);
-      metodo = db::Utf8Left(i.unidade, 12);
+      metodo = db::Utf8Left(i.unidade, largura::kMetodoItemFormula);
       if (!i.quantidade.IsNull() && i.quantidade.AsFloat() != 0) dinamizacao = i.quantidade;
     }
     double quantidade = 1;

@@ -26,6 +26,7 @@
 #include "db/value.h"
 #include "routine/insercoes_pendentes.h"
 #include "schema/limpeza_adiada.h"
+#include "schema/primeiro_por_chave.h"
 
 namespace migrations {
 
@@ -135,20 +136,18 @@ class BuscasVenda {
   };
   std::unordered_map<ChaveProduto, double, HashProduto> precos_;
   std::unordered_map<std::int64_t, ProdutoItem> produtos_item_;
-  struct FormaLida {
-    Forma forma;
-    int quantos = 0;
-  };
   bool formas_migradas_ = false;
-  std::unordered_map<std::string, FormaLida> formas_;
+  // Forms by source id, asked once where several carry it.
+  services::PrimeiroPorChave<std::string, Forma> formas_{services::Repetidas::kPerguntaUmaVez};
   db::Query forma_;
   std::unordered_set<std::string> unidades_;
   std::unordered_set<std::string> metodos_;
   std::unordered_set<std::int64_t> medicos_;
   std::unordered_set<std::int64_t> pacientes_;
   std::unordered_map<std::int64_t, std::int64_t> clientes_;  // CODIGOCLIENTEFC -> CODIGOCLIENTE
-  // Posologies by text; -1 for a text several rows carry.
-  std::unordered_map<std::string, std::int64_t> posologias_;
+  // Posologies by text, asked once where several rows carry it.
+  services::PrimeiroPorChave<std::string, std::int64_t> posologias_{
+      services::Repetidas::kPerguntaUmaVez};
   db::Query posologia_;
   std::int64_t maior_posologia_inicial_ = 0;
   std::int64_t contador_posologia_ = 0;

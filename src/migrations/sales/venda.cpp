@@ -65,7 +65,7 @@ class MigracaoVenda {
   void Executar() {
     PrepararDestino();
     const std::int64_t vendedor =
-        services::ProximoCodigo(destino_, ctx_.ui, "VENDEDOR", "CODIGOVENDEDOR");
+        services::MaiorCodigo(destino_, ctx_.ui, "VENDEDOR", "CODIGOVENDEDOR");
     // Past the highest seller: the code itself is in use.
     services::ReiniciarSequencia(destino_, ctx_.ui, "PROXIMO_VENDEDOR", ValorReinicio(vendedor, 0));
     std::int64_t numero_venda = 0;
@@ -184,12 +184,11 @@ class MigracaoVenda {
 
     services::ReiniciarSequencia(
         destino_, ctx_.ui, "PROXIMO_POSOLOGIA",
-        ValorReinicio(services::ProximoCodigo(destino_, ctx_.ui, "Posologia", "codigoposologia"),
+        ValorReinicio(services::MaiorCodigo(destino_, ctx_.ui, "Posologia", "codigoposologia"),
                       gravados));
     services::ReiniciarSequencia(
         destino_, ctx_.ui, "PROXIMA_VENDA",
-        ValorReinicio(services::ProximoCodigo(destino_, ctx_.ui, "VENDA", "NUMEROVENDA"),
-                      gravados));
+        ValorReinicio(services::MaiorCodigo(destino_, ctx_.ui, "VENDA", "NUMEROVENDA"), gravados));
     ctx_.log.RegistrarLog(kNomeLog, LinhaContagem("Vendas Encontrados: ", total, gravados));
     ctx_.controle.MarcarImportado(kCodigoVenda);
   }
@@ -295,9 +294,9 @@ run::SentencasRotina SentencasMigrarVenda() {
       {pg::kProdutoExcluido, pg::kInsereProdutoExcluido, pg::kColunaNumeroVendaFc,
        pg::kExisteVendedor, pg::kInsereVendedor, pg::qu_proximavenda, pg::kTaxaEntrega,
        pg::kInsereTaxaEntrega, pg::us_Venda, pg::kVolumeFormasTipo5e6,
-       services::TextoProximoCodigo("VENDEDOR", "CODIGOVENDEDOR"),
-       services::TextoProximoCodigo("Posologia", "codigoposologia"),
-       services::TextoProximoCodigo("VENDA", "NUMEROVENDA")},
+       services::TextoMaiorCodigo("VENDEDOR", "CODIGOVENDEDOR"),
+       services::TextoMaiorCodigo("Posologia", "codigoposologia"),
+       services::TextoMaiorCodigo("VENDA", "NUMEROVENDA")},
       {{"VENDA", "CODIGOFILIALFC"}, {"VENDA", "NUMEROVENDAFC"}}};
   for (auto& t : services::SentencasBuscas()) s.destino.push_back(std::move(t));
   for (auto& t : SentencasFormulaVenda()) s.destino.push_back(std::move(t));

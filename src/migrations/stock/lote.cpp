@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
+#include "db/ascii.h"
 #include "db/dataset.h"
 #include "db/error.h"
 #include "db/query.h"
 #include "migrations/stock/lote_sql.h"
-#include "platform/texto_ascii.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
@@ -19,6 +18,7 @@
 #include "schema/codigos.h"
 #include "schema/lumivar_pg.h"
 #include "schema/numeros.h"
+#include "schema/primeiro_por_chave.h"
 #include "schema/texto.h"
 
 namespace migrations {
@@ -75,35 +75,29 @@ class ProdutosDoTipo {
       if (tipo_grupo != -1 && (q.FieldAt(3).IsNull() || q.FieldAt(3).AsInteger() != tipo_grupo)) {
         continue;
       }
-      auto& c = por_codigo_[q.FieldAt(1).AsInteger()];
-      if (c.quantos++ == 0) {
-        c.primeiro = {q.FieldAt(0).AsInteger(), q.FieldAt(1).AsInteger(), q.FieldAt(2).AsInteger()};
-      }
+      por_codigo_.Ler(q.FieldAt(1).AsInteger(), {q.FieldAt(0).AsInteger(), q.FieldAt(1).AsInteger(),
+                                                 q.FieldAt(2).AsInteger()});
     }
   }
 
   std::optional<ProdutoLote> Buscar(std::int64_t codigo) {
-    const auto it = por_codigo_.find(codigo);
-    if (it == por_codigo_.end()) return std::nullopt;
-    if (it->second.quantos == 1) return it->second.primeiro;
-    busca_.Close();
-    busca_.SetParam("vmi_partipogrupo", tipo_grupo_);
-    busca_.SetParam("vmi_parcodigoproduto", codigo);
-    busca_.Open();
-    if (busca_.Eof()) return std::nullopt;
-    return ProdutoLote{busca_.Field("codigogrupo").AsInteger(),
-                       busca_.Field("codigoproduto").AsInteger(),
-                       busca_.Field("classeterapeutica").AsInteger()};
+    return por_codigo_.Buscar(codigo, [&]() -> std::optional<ProdutoLote> {
+      busca_.Close();
+      busca_.SetParam("vmi_partipogrupo", tipo_grupo_);
+      busca_.SetParam("vmi_parcodigoproduto", codigo);
+      busca_.Open();
+      if (busca_.Eof()) return std::nullopt;
+      return ProdutoLote{busca_.Field("codigogrupo").AsInteger(),
+                         busca_.Field("codigoproduto").AsInteger(),
+                         busca_.Field("classeterapeutica").AsInteger()};
+    });
   }
 
  private:
-  struct Contagem {
-    ProdutoLote primeiro;
-    int quantos = 0;
-  };
   db::Query busca_;
   std::int64_t tipo_grupo_;
-  std::unordered_map<std::int64_t, Contagem> por_codigo_;
+  services::PrimeiroPorChave<std::int64_t, ProdutoLote> por_codigo_{
+      services::Repetidas::kPerguntaSempre};
 };
 
 // A field that must hold an integer when it is read.
@@ -124,7 +118,7 @@ double QuantidadeConvertida(const db::Value& estoque, const std::string& unidade
   } catch (const db::Error&) {
     q = 0;
   }
-  const double divisor = services::LowerAscii(services::Aparar(unidade)) == "un" ? 1 : 1000;
+  const double divisor = db::LowerAscii(services::Aparar(unidade)) == "un" ? 1 : 1000;
   return q / divisor;
 }
 
@@ -215,7 +209,7 @@ class MigracaoLote {
     enviar();
     commit.ExecSql();
     ctx_.ui.ConcluirEtapa();
-    const std::int64_t maior = services::ProximoCodigo(destino, ctx_.ui, "LOTE", "LOTEINTERNO");
+    const std::int64_t maior = services::MaiorCodigo(destino, ctx_.ui, "LOTE", "LOTEINTERNO");
     services::ReiniciarSequencia(destino, ctx_.ui, "PROXIMO_LOTE",
                                  ValorReinicio(maior, percorridos));
     ctx_.log.RegistrarLog(kNomeLog, LinhaContagem("Lotes Encontrados: ", total, gravados));
@@ -319,11 +313,11 @@ void Migrar(run::ContextoExecucao& ctx, const TipoLote& t) {
 }
 
 run::SentencasRotina Sentencas(const TipoLote& t) {
-  run::SentencasRotina s{{t.homeopatia ? origem::qu_DadosLoteHomeopatia : origem::qu_DadosLote},
-                         {pg::qu_Lote, pg::us_Lote_Insert, pg::qu_BuscaProduto,
-                          pg::kProdutosComTipoGrupo, pg::kCodigosFornecedor, pg::qu_BuscaCnpj,
-                          services::TextoProximoCodigo("LOTE", "LOTEINTERNO")},
-                         {}};
+  run::SentencasRotina s{
+      {t.homeopatia ? origem::qu_DadosLoteHomeopatia : origem::qu_DadosLote},
+      {pg::qu_Lote, pg::us_Lote_Insert, pg::qu_BuscaProduto, pg::kProdutosComTipoGrupo,
+       pg::kCodigosFornecedor, pg::qu_BuscaCnpj, services::TextoMaiorCodigo("LOTE", "LOTEINTERNO")},
+      {}};
   for (auto& texto : services::SentencasBuscas()) s.destino.push_back(std::move(texto));
   return s;
 }

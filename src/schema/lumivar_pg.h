@@ -348,7 +348,6 @@ inline constexpr const char* qu_SqlProduto_Unidade =
 inline constexpr const char* qu_ConsultaProduto =
     "select codigogrupo, codigoproduto from produto\n"
     "where codigogrupo =:vmi_parcodigogrupo";
-inline constexpr const char* qu_Commit = "commit work";
 
 // Standard formulas
 inline constexpr const char* kAtributoFormulaFc =

@@ -37,11 +37,6 @@ class Statement {
   virtual std::unique_ptr<Cursor> Open(const std::vector<Value>& params) = 0;
   // Runs the statement; returns the rows it affected.
   virtual std::int64_t Execute(const std::vector<Value>& params) = 0;
-  // Runs the statement once per parameter row; backends that can send them
-  // together do so in one round trip. Stops at the first error.
-  virtual void ExecuteMany(const std::vector<std::vector<Value>>& rows) {
-    for (const auto& r : rows) Execute(r);
-  }
   virtual const std::string& sql() const = 0;
 };
 

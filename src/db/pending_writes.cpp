@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "db/named_params.h"
+#include "db/pg_values.h"
 
 namespace db {
 bool IsLockConflict(const Error& e) {

@@ -13,6 +13,8 @@
 #include "db/encoding.h"
 #include "db/error.h"
 #include "db/named_params.h"
+#include "db/pg_values.h"
+#include "db/sql_text.h"
 
 namespace db {
 
@@ -33,23 +35,6 @@ struct PgConnection::Prepared {
 
 namespace {
 
-// Type OIDs of the built-in types the program reads.
-enum : Oid {
-  kBool = 16,
-  kInt8 = 20,
-  kInt2 = 21,
-  kInt4 = 23,
-  kOid = 26,
-  kFloat4 = 700,
-  kFloat8 = 701,
-  kBpchar = 1042,
-  kVarchar = 1043,
-  kDate = 1082,
-  kTimestamp = 1114,
-  kTimestamptz = 1184,
-  kNumeric = 1700,
-};
-
 constexpr std::size_t kPipelineChunk = 1000;
 
 // The savepoint that marks a work unit's last commit point.
@@ -64,40 +49,6 @@ bool IsLockWait(const Error& e) {
 }
 constexpr std::size_t kUnpreparedCacheLimit = 4096;
 
-Value FromText(const char* s, int len, Oid type) {
-  const std::string_view text(s, static_cast<std::size_t>(len));
-  switch (type) {
-    case kBool:
-      return Value(text == "t");
-    case kInt2:
-    case kInt4:
-    case kInt8:
-    case kOid: {
-      std::int64_t v = 0;
-      std::from_chars(s, s + len, v);
-      return Value(v);
-    }
-    case kFloat4:
-    case kFloat8:
-    case kNumeric: {
-      double v = 0;
-      auto [p, ec] = std::from_chars(s, s + len, v);
-      if (ec != std::errc()) return Value(std::string(text));  // NaN, Infinity
-      return Value(v);
-    }
-    case kDate:
-    case kTimestamp:
-    case kTimestamptz:
-      try {
-        return Value(DateTime::FromIso(std::string(text)));
-      } catch (const ConversionError&) {
-        return Value(std::string(text));  // infinity, BC dates
-      }
-    default:
-      return Value(Cp1252ToUtf8(text));
-  }
-}
-
 // Text-format parameter values; kept alive while the call runs.
 struct BoundParams {
   std::vector<std::string> storage;
@@ -107,64 +58,13 @@ struct BoundParams {
     storage.resize(params.size());
     values.resize(params.size(), nullptr);
     for (std::size_t i = 0; i < params.size(); ++i) {
-      const Value& v = params[i];
-      if (v.IsNull()) continue;
-      if (const auto* s = std::get_if<std::string>(&v.storage())) {
-        storage[i] = Utf8ToCp1252(*s);
-        // PostgreSQL text cannot hold NUL; like any character the target
-        // cannot store, it is written as "?" (else the value would be cut).
-        std::replace(storage[i].begin(), storage[i].end(), '\0', '?');
-      } else if (const auto* b = std::get_if<bool>(&v.storage())) {
-        storage[i] = *b ? "true" : "false";
-      } else {
-        storage[i] = v.AsString();
-      }
+      std::optional<std::string> text = PgParamText(params[i]);
+      if (!text) continue;
+      storage[i] = std::move(*text);
       values[i] = storage[i].c_str();
     }
   }
 };
-
-// `text` in COPY's text format: backslash, tab and line breaks escaped; a
-// NUL, which no text column holds, as "?". Runs without a character to
-// escape are copied whole.
-void AppendEscaped(std::string& out, std::string_view text) {
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const char* escaped = c == '\0'   ? "?"
-                          : c == '\\' ? "\\\\"
-                          : c == '\n' ? "\\n"
-                          : c == '\r' ? "\\r"
-                          : c == '\t' ? "\\t"
-                                      : nullptr;
-    if (escaped == nullptr) continue;
-    out.append(text, from, i - from);
-    out += escaped;
-    from = i + 1;
-  }
-  out.append(text, from, std::string_view::npos);
-}
-
-}  // namespace
-
-void AppendCopyText(std::string& out, const Value& v) {
-  if (v.IsNull()) {
-    out += "\\N";
-  } else if (const auto* s = std::get_if<std::string>(&v.storage())) {
-    // The connection speaks Windows-1252; ASCII reads the same in both.
-    if (IsAscii(*s)) {
-      AppendEscaped(out, *s);
-    } else {
-      AppendEscaped(out, Utf8ToCp1252(*s));
-    }
-  } else if (const auto* b = std::get_if<bool>(&v.storage())) {
-    out += *b ? "true" : "false";
-  } else {
-    AppendEscaped(out, v.AsString());
-  }
-}
-
-namespace {
 
 std::string TrimMessage(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
@@ -182,7 +82,8 @@ class PgCursor final : public Cursor {
       c.name = UpperAscii(PQfname(res_, i));
       const Oid t = PQftype(res_, i);
       const int mod = PQfmod(res_, i);
-      if ((t == kVarchar || t == kBpchar) && mod > 4) c.width = static_cast<std::size_t>(mod - 4);
+      if ((t == kPgVarchar || t == kPgBpchar) && mod > 4)
+        c.width = static_cast<std::size_t>(mod - 4);
       columns_.push_back(std::move(c));
       types_.push_back(t);
     }
@@ -202,8 +103,9 @@ class PgCursor final : public Cursor {
       if (PQgetisnull(res_, next_, i)) {
         cell = Value();
       } else {
-        cell = FromText(PQgetvalue(res_, next_, i), PQgetlength(res_, next_, i),
-                        types_[static_cast<std::size_t>(i)]);
+        cell = FromPgText(std::string_view(PQgetvalue(res_, next_, i),
+                                           static_cast<std::size_t>(PQgetlength(res_, next_, i))),
+                          types_[static_cast<std::size_t>(i)]);
       }
     }
     ++next_;
@@ -239,10 +141,6 @@ class PgStatement final : public Statement {
     return n;
   }
 
-  void ExecuteMany(const std::vector<std::vector<Value>>& rows) override {
-    conn_.RunPipeline(*p_, rows);
-  }
-
   const PgConnection& connection() const { return conn_; }
   PgConnection::Prepared& prepared() const { return *p_; }
 
@@ -256,16 +154,6 @@ const std::vector<std::string>& PgStatement::param_names() const {
 }
 const std::string& PgStatement::sql() const {
   return p_->sql;
-}
-
-// Statements after which plans prepared earlier may no longer fit.
-bool ChangesSchema(std::string_view sql) {
-  const std::string upper = UpperAscii(sql);
-  const auto first = upper.find_first_not_of(" \t\r\n(");
-  if (first == std::string::npos) return false;
-  const std::string_view head = std::string_view(upper).substr(first);
-  return head.starts_with("ALTER") || head.starts_with("CREATE") || head.starts_with("DROP") ||
-         upper.find("CREATE_ATTRIBUTE_IF_NOT_EXISTS") != std::string::npos;
 }
 
 }  // namespace
@@ -469,45 +357,6 @@ void PgConnection::Fail(PGresult* res, const std::string& sql) {
   throw Error(msg, state, sql);
 }
 
-PgConnection::TxControl PgConnection::Classify(std::string_view sql) {
-  if (sql.size() > 40) return TxControl::kNone;
-  std::string t = UpperAscii(sql);
-  while (!t.empty() && (t.back() == ';' || t.back() == ' ' || t.back() == '\n' ||
-                        t.back() == '\r' || t.back() == '\t')) {
-    t.pop_back();
-  }
-  const auto first = t.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return TxControl::kNone;
-  t.erase(0, first);
-  for (const char* w : {"BEGIN", "BEGIN WORK", "BEGIN TRANSACTION", "START TRANSACTION"}) {
-    if (t == w) return TxControl::kBegin;
-  }
-  for (const char* w : {"COMMIT", "COMMIT WORK", "COMMIT TRANSACTION", "END", "END WORK"}) {
-    if (t == w) return TxControl::kCommit;
-  }
-  for (const char* w : {"ROLLBACK", "ROLLBACK WORK", "ROLLBACK TRANSACTION", "ABORT"}) {
-    if (t == w) return TxControl::kRollback;
-  }
-  return TxControl::kNone;
-}
-
-bool PgConnection::ReadsOnly(std::string_view sql) {
-  // A query of the program's tables, or of the target's function that only
-  // cleans a text. Sequences and advisory locks are outside transactions
-  // anyway; the one target function that writes (it adds columns) is not a
-  // read. Anything else counts as a write.
-  const auto first = sql.find_first_not_of(" \t\r\n(");
-  if (first == std::string_view::npos || sql.size() - first < 7) return false;
-  const std::string upper = UpperAscii(sql.substr(first));
-  if (!upper.starts_with("SELECT") || !std::isspace(static_cast<unsigned char>(upper[6]))) {
-    return false;
-  }
-  for (const char* write : {"CREATE_ATTRIBUTE_IF_NOT_EXISTS", " INTO ", "\nINTO ", "\tINTO "}) {
-    if (upper.find(write) != std::string::npos) return false;
-  }
-  return true;
-}
-
 bool PgConnection::Autocommitted() const {
   if (unit_) return !unit_in_tx_;
   return conn_ != nullptr && PQtransactionStatus(conn_) == PQTRANS_IDLE;
@@ -550,8 +399,9 @@ PGresult* PgConnection::ExecOnServer(const std::string& text, const std::string&
 
 PGresult* PgConnection::Exec(const std::string& sql) {
   if (conn_ == nullptr) throw Error(kTargetNotConnected, kSqlStateNotConnected, sql);
+  RefuseIfBlockInFlight(sql);
   if (unit_) {
-    const TxControl c = Classify(sql);
+    const TxControl c = ClassifyTransaction(sql);
     if (c != TxControl::kNone) {
       UnitControl(c);
       return PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
@@ -664,7 +514,7 @@ std::shared_ptr<PgConnection::Prepared> PgConnection::Lookup(const std::string& 
   }
   auto p = std::make_shared<Prepared>();
   p->sql = sql;
-  p->tx = Classify(sql);
+  p->tx = ClassifyTransaction(sql);
   p->reads_only = ReadsOnly(sql);
   p->parsed = ParseNamedParams(sql, ParamStyle::kDollar);
   p->parsed.text = Utf8ToCp1252(p->parsed.text);
@@ -737,6 +587,7 @@ void PgConnection::EnsurePrepared(Prepared& p) {
 
 PGresult* PgConnection::Run(Prepared& p, const std::vector<Value>& params) {
   if (conn_ == nullptr) throw Error(kTargetNotConnected, kSqlStateNotConnected, p.sql);
+  RefuseIfBlockInFlight(p.sql);
   if (unit_ && p.tx != TxControl::kNone) {
     UnitControl(p.tx);
     return PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
@@ -844,18 +695,12 @@ PGresult* PgConnection::RunAfterPoint(Prepared& p, const char* const* values, in
   return r.kept != nullptr ? r.kept : PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
 }
 
-void PgConnection::RunPipeline(Prepared& p, const std::vector<std::vector<Value>>& rows) {
-  std::vector<PipelineEntry> entries;
-  entries.reserve(rows.size());
-  for (const auto& row : rows) entries.push_back(PipelineEntry{&p, &row});
-  RunPipeline(entries);
-}
-
 void PgConnection::RunPipeline(const std::vector<PipelineEntry>& entries) {
   if (entries.empty()) return;
   if (conn_ == nullptr) {
     throw Error(kTargetNotConnected, kSqlStateNotConnected, entries.front().prepared->sql);
   }
+  RefuseIfBlockInFlight(entries.front().prepared->sql);
   for (std::size_t first = 0; first < entries.size();) {
     const PipelineEntry& alone = entries[first];
     if (!alone.prepared->pipelinable()) {
@@ -961,6 +806,7 @@ std::string PgConnection::SendPipelined(const std::vector<PipelineEntry>& entrie
 void PgConnection::CopyIn(const std::string& copy_sql,
                           const std::function<bool(std::string&)>& fill) {
   if (conn_ == nullptr) throw Error(kTargetNotConnected, kSqlStateNotConnected, copy_sql);
+  RefuseIfBlockInFlight(copy_sql);
   if (!ServerInTransaction()) throw Error("COPY outside a transaction", {}, copy_sql);
   if (unit_ && point_pending_) {
     PQclear(ExecOnServer(std::string(kPointRelease) + "; " + kPointSet, kPointSet));
@@ -1070,6 +916,47 @@ void PgConnection::Rollback() {
 
 void PgConnection::CommitAll() {
   while (depth_ > 0) Commit();
+}
+
+void PgConnection::CommitPoint() {
+  if (!unit_) {
+    ExecuteDirect("commit work");
+    return;
+  }
+  RefuseIfBlockInFlight("commit work");
+  UnitControl(TxControl::kCommit);
+}
+
+namespace {
+// The connection whose block the running thread sends, if any.
+thread_local const PgConnection* background_sender = nullptr;
+}  // namespace
+
+void PgConnection::BeginBackgroundSend() {
+  background_send_.store(true, std::memory_order_relaxed);
+}
+
+void PgConnection::EndBackgroundSend() {
+  background_send_.store(false, std::memory_order_relaxed);
+}
+
+void PgConnection::RunAsBackgroundSend(const std::function<void()>& body) {
+  background_sender = this;
+  try {
+    body();
+  } catch (...) {
+    background_sender = nullptr;
+    throw;
+  }
+  background_sender = nullptr;
+}
+
+void PgConnection::RefuseIfBlockInFlight(std::string_view sql) const {
+  if (!background_send_.load(std::memory_order_relaxed) || background_sender == this) return;
+  throw Error(
+      "the target was asked while a block of held rows is still being sent; wait for "
+      "the block before asking",
+      "55000", std::string(sql));
 }
 
 }  // namespace db

@@ -15,6 +15,7 @@
 
 #include "db/connection.h"
 #include "db/error.h"
+#include "db/sql_text.h"
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
@@ -75,6 +76,23 @@ class PgConnection final : public Connection {
   void Rollback();
   // Commits every level still open.
   void CommitAll();
+
+  // The commit point of a routine: inside a unit of work, what was written
+  // so far becomes the point a later failure goes back to (no round trip:
+  // the point travels with the next statement); outside one, an open server
+  // transaction is committed ("commit work"). The transaction depth is left
+  // as it is.
+  void CommitPoint();
+
+  // A block of held rows sent on another thread. From BeginBackgroundSend
+  // until EndBackgroundSend the connection belongs to the thread that runs
+  // the block inside RunAsBackgroundSend: a statement, read or commit point
+  // asked from any other thread is refused (Error, SQLSTATE 55000) instead
+  // of running beside the block.
+  void BeginBackgroundSend();
+  void EndBackgroundSend();
+  void RunAsBackgroundSend(const std::function<void()>& body);
+  bool background_send() const { return background_send_.load(std::memory_order_relaxed); }
 
   // A unit of work: everything from BeginWorkUnit to its end runs in one
   // server transaction, so a program stopped from outside (killed, crashed,
@@ -175,7 +193,6 @@ class PgConnection final : public Connection {
   // text of several statements, or transaction control, cannot be pipelined:
   // it runs alone in its place, kept or undone as a statement alone is.
   void RunPipeline(const std::vector<PipelineEntry>& entries);
-  void RunPipeline(Prepared& p, const std::vector<std::vector<Value>>& rows);
   [[noreturn]] void Fail(PGresult* res, const std::string& sql);
 
  private:
@@ -192,9 +209,8 @@ class PgConnection final : public Connection {
   void EnsurePrepared(Prepared& p);
   void ConfigureSession();
 
-  // The work unit, as the transaction model sees the server.
-  enum class TxControl { kNone, kBegin, kCommit, kRollback };
-  static TxControl Classify(std::string_view sql);
+  // Raises when a block is being sent in the background by another thread.
+  void RefuseIfBlockInFlight(std::string_view sql) const;
   bool Autocommitted() const;  // a statement now is kept or undone alone
   void UnitControl(TxControl c, bool* rolled_back = nullptr);
   void UnitRollbackToPoint();
@@ -205,14 +221,12 @@ class PgConnection final : public Connection {
   // lock waits retried, an auto-committed statement kept or undone alone.
   template <typename Send>
   PGresult* Guarded(bool reads_only, Send send);
-  // Whether a statement only reads (its failure leaves nothing to undo and
-  // its success nothing to keep).
-  static bool ReadsOnly(std::string_view sql);
 
   PGconn* conn_ = nullptr;
   PgSettings settings_;
   std::atomic<PGcancel*> cancel_{nullptr};
   std::atomic<bool> cancel_requested_{false};
+  std::atomic<bool> background_send_{false};
   bool unit_ = false;
   bool unit_in_tx_ = false;     // the program's model has a transaction open
   bool point_pending_ = false;  // the state now must become the next point
@@ -225,11 +239,6 @@ class PgConnection final : public Connection {
   std::unordered_map<std::string, std::shared_ptr<Prepared>> cache_;
   std::unordered_map<std::string, bool> copy_accepted_;
 };
-
-// Appends `v` as a field of COPY's text format: the text its parameter
-// would carry (a text in the server's encoding, NUL written as "?"),
-// escaped; NULL as \N.
-void AppendCopyText(std::string& out, const Value& v);
 
 // Rows affected by a command result.
 std::int64_t AffectedRows(PGresult* res);

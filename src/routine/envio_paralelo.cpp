@@ -3,29 +3,30 @@
 #include <exception>
 
 #include "platform/interrupcao.h"
-#include "schema/lumivar_pg.h"
 
 namespace migrations {
 
 EnvioEmParalelo::EnvioEmParalelo(db::PgConnection& destino, std::vector<const db::Statement*> ordem,
                                  std::function<void()> completar)
-    : destino_(destino),
-      bloco_(destino),
-      commit_(destino, sql::destino::qu_Commit),
-      completar_(std::move(completar)) {
+    : destino_(destino), bloco_(destino), completar_(std::move(completar)) {
   bloco_.GroupOnSend(std::move(ordem));
 }
 
 EnvioEmParalelo::~EnvioEmParalelo() {
   if (!em_curso_.valid()) return;
   em_curso_.wait();
+  Devolver();
+}
+
+void EnvioEmParalelo::Devolver() {
+  destino_.EndBackgroundSend();
   destino_.SetLockWaitHook(std::move(espera_));
 }
 
 void EnvioEmParalelo::Aguardar() {
   if (!em_curso_.valid()) return;
   em_curso_.wait();
-  destino_.SetLockWaitHook(std::move(espera_));
+  Devolver();
   try {
     em_curso_.get();
   } catch (...) {
@@ -54,7 +55,7 @@ void EnvioEmParalelo::Percorrer(db::PendingWrites& fila, const std::function<voi
 
 void EnvioEmParalelo::EnviarECommitar() {
   bloco_.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
-  commit_.ExecSql();
+  destino_.CommitPoint();
 }
 
 void EnvioEmParalelo::Assumir(db::PendingWrites& fila) {
@@ -67,10 +68,12 @@ void EnvioEmParalelo::Enviar(db::PendingWrites& fila) {
   Assumir(fila);
   espera_ = destino_.lock_wait_hook();
   destino_.SetLockWaitHook([](int) { services::VerificarInterrupcao(); });
+  destino_.BeginBackgroundSend();
   try {
-    em_curso_ = std::async(std::launch::async, [this] { EnviarECommitar(); });
+    em_curso_ = std::async(std::launch::async,
+                           [this] { destino_.RunAsBackgroundSend([this] { EnviarECommitar(); }); });
   } catch (...) {
-    destino_.SetLockWaitHook(std::move(espera_));
+    Devolver();
     throw;
   }
 }

@@ -6,9 +6,10 @@
 // same way (a refusal replayed row by row, the rows before it kept), and a
 // block is handed over only once the one before it is through.
 //
-// While a block is in flight the connection is its own: the routine asks
-// nothing of the target before calling Aguardar. A lock wait of a block in
-// flight is not shown (the windows belong to the routine's thread); an
+// While a block is in flight the connection is its own: a statement or read
+// the routine sends to the target before calling Aguardar is refused by the
+// connection (db::Error, SQLSTATE 55000). A lock wait of a block in flight
+// is not shown (the windows belong to the routine's thread); an
 // interruption still ends it.
 #include <functional>
 #include <future>
@@ -16,7 +17,6 @@
 
 #include "db/pending_writes.h"
 #include "db/pg_connection.h"
-#include "db/query.h"
 
 namespace migrations {
 
@@ -53,11 +53,12 @@ class EnvioEmParalelo {
 
  private:
   void EnviarECommitar();
+  // The connection back to the routine's thread, once the block is through.
+  void Devolver();
   void Assumir(db::PendingWrites& fila);
 
   db::PgConnection& destino_;
   db::PendingWrites bloco_;
-  db::Query commit_;
   std::function<void()> completar_;
   db::PgConnection::LockWaitHook espera_;  // the routine's, while a block is in flight
   std::future<void> em_curso_;

@@ -12,43 +12,8 @@
 namespace migrations {
 namespace pg = sql::destino;
 
-namespace {
-
-constexpr const char* kCommitWork = "commit work";
-
-}  // namespace
-
-InsercoesPendentes::InsercoesPendentes(db::PgConnection& destino, const std::string& sql,
-                                       Recusa recusa)
-    : insercao_(destino.Prepare(sql)), recusa_(recusa), linhas_(destino) {
-  const auto& nomes = insercao_->param_names();
-  for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.Add(nomes[i], i);
-  linhas_.GroupOnSend({insercao_.get()});
-}
-
-std::size_t InsercoesPendentes::Posicao(std::string_view parametro) const {
-  const auto posicao = posicao_.Find(parametro);
-  if (!posicao) {
-    throw db::Error("parameter '" + std::string(parametro) + "' not found", {}, insercao_->sql());
-  }
-  return *posicao;
-}
-
-void InsercoesPendentes::Nova(std::string chave) {
-  linhas_.Hold(*insercao_, std::vector<db::Value>(insercao_->param_names().size()),
-               std::move(chave));
-}
-
-void InsercoesPendentes::Definir(std::string_view parametro, db::Value valor) {
-  linhas_.params(linhas_.size() - 1)[Posicao(parametro)] = std::move(valor);
-}
-
-void InsercoesPendentes::Aplicar() {
-  linhas_.ApplyOrReplay(recusa_ == Recusa::kIgnora ? db::PendingWrites::OnRefusal::kSkip
-                                                   : db::PendingWrites::OnRefusal::kStop);
-}
-
-LinhaPendente::LinhaPendente(db::PgConnection& destino, db::PendingWrites& fila, const char* sql)
+LinhaPendente::LinhaPendente(db::PgConnection& destino, db::PendingWrites& fila,
+                             std::string_view sql)
     : insercao_(destino.Prepare(sql)), fila_(fila) {
   const auto& nomes = insercao_->param_names();
   for (std::size_t i = 0; i < nomes.size(); ++i) posicao_.Add(nomes[i], i);
@@ -70,6 +35,17 @@ void LinhaPendente::Definir(std::string_view parametro, db::Value valor) {
   fila_.params(fila_.size() - 1)[Posicao(parametro)] = std::move(valor);
 }
 
+InsercoesPendentes::InsercoesPendentes(db::PgConnection& destino, std::string_view sql,
+                                       Recusa recusa)
+    : linhas_(destino), insercao_(destino, linhas_, sql), recusa_(recusa) {
+  linhas_.GroupOnSend({insercao_.insercao()});
+}
+
+void InsercoesPendentes::Aplicar() {
+  linhas_.ApplyOrReplay(recusa_ == Recusa::kIgnora ? db::PendingWrites::OnRefusal::kSkip
+                                                   : db::PendingWrites::OnRefusal::kStop);
+}
+
 void GuardarGravadosAoFalhar(db::PgConnection& destino, const std::function<void()>& laco,
                              const std::function<void()>& enviar) {
   try {
@@ -83,7 +59,7 @@ void GuardarGravadosAoFalhar(db::PgConnection& destino, const std::function<void
     try {
       if (destino.ServerTransactionFailed()) destino.ExecuteDirect("ROLLBACK");
       enviar();
-      destino.ExecuteDirect(kCommitWork);
+      destino.CommitPoint();
     } catch (const std::exception& outra) {
       // Both are reported: the failure, and that rows before it were lost.
       throw db::Error(std::string(falha.what()) + "\n" + outra.what());

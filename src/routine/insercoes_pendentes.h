@@ -22,11 +22,31 @@
 
 namespace migrations {
 
+// A prepared statement whose parameters are set by name on rows held in a
+// routine's queue (rows of several statements sent together).
+class LinhaPendente {
+ public:
+  LinhaPendente(db::PgConnection& destino, db::PendingWrites& fila, std::string_view sql);
+  // Starts a held row with every parameter null; `chave` names it in an
+  // error ("Cliente 15").
+  void Nova(std::string chave);
+  // Sets a parameter of the row started last (names without regard to case).
+  void Definir(std::string_view parametro, db::Value valor);
+  // Position of a parameter among the statement's.
+  std::size_t Posicao(std::string_view parametro) const;
+  const db::Statement* insercao() const { return insercao_.get(); }
+
+ private:
+  std::unique_ptr<db::Statement> insercao_;
+  db::PendingWrites& fila_;
+  db::NameIndex posicao_;
+};
+
 // Rows of one insert statement held until the routine's next commit point
 // and sent there together, in one round trip, as multi-row inserts
-// (PendingWrites). The rows are
-// the records' own inserts, only later: a refusal is replayed row by row so
-// that exactly what one insert per record would have left is written.
+// (PendingWrites). The rows are the records' own inserts, only later: a
+// refusal is replayed row by row so that exactly what one insert per record
+// would have left is written.
 class InsercoesPendentes {
  public:
   enum class Recusa {
@@ -34,13 +54,15 @@ class InsercoesPendentes {
     kIgnora,      // a refused row is skipped without a word; the others are written
   };
 
-  InsercoesPendentes(db::PgConnection& destino, const std::string& sql, Recusa recusa);
+  InsercoesPendentes(db::PgConnection& destino, std::string_view sql, Recusa recusa);
 
-  // Starts a row with every parameter null; `chave` names its record in an
-  // error ("Cliente 15").
-  void Nova(std::string chave);
-  // Sets a parameter of the row started last (names without regard to case).
-  void Definir(std::string_view parametro, db::Value valor);
+  // As LinhaPendente's.
+  void Nova(std::string chave) { insercao_.Nova(std::move(chave)); }
+  void Definir(std::string_view parametro, db::Value valor) {
+    insercao_.Definir(parametro, std::move(valor));
+  }
+  std::size_t Posicao(std::string_view parametro) const { return insercao_.Posicao(parametro); }
+  const db::Statement* insercao() const { return insercao_.insercao(); }
 
   // Sends the held rows. The server's open transaction, when there is one,
   // survives a refusal. With kInterrompe a refusal raises the database's
@@ -53,41 +75,18 @@ class InsercoesPendentes {
   std::size_t pendentes() const { return linhas_.size(); }
   // Drops the held rows from position `primeira` on.
   void Descartar(std::size_t primeira) { linhas_.DropFrom(primeira); }
-  // The held rows, and where a parameter stands in each (to complete a row
-  // before it is sent).
+  // The held rows (to complete a row before it is sent).
   db::PendingWrites& linhas() { return linhas_; }
-  const db::Statement* insercao() const { return insercao_.get(); }
-  std::size_t Posicao(std::string_view parametro) const;
 
  private:
-  std::unique_ptr<db::Statement> insercao_;
-  db::NameIndex posicao_;
-  Recusa recusa_;
   db::PendingWrites linhas_;
-};
-
-// A prepared statement whose parameters are set by name on rows held in a
-// routine's queue (rows of several statements sent together).
-class LinhaPendente {
- public:
-  LinhaPendente(db::PgConnection& destino, db::PendingWrites& fila, const char* sql);
-  // Starts a held row with every parameter null; `chave` names it in an
-  // error.
-  void Nova(std::string chave);
-  void Definir(std::string_view parametro, db::Value valor);
-  // Position of a parameter among the statement's.
-  std::size_t Posicao(std::string_view parametro) const;
-  const db::Statement* insercao() const { return insercao_.get(); }
-
- private:
-  std::unique_ptr<db::Statement> insercao_;
-  db::PendingWrites& fila_;
-  db::NameIndex posicao_;
+  LinhaPendente insercao_;
+  Recusa recusa_;
 };
 
 // Runs the record loop of a routine. When it fails, the rows of the records
 // before the failure are kept, as when every record is written at once:
-// `enviar` sends what is held, and a "commit work" makes it durable. A
+// `enviar` sends what is held, and a commit point makes it durable. A
 // server transaction the failure aborted is rolled back first, so the steps
 // after this one are not refused. Then the failure goes on to the routine's
 // handler.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "db/pending_writes.h"
 #include "db/query.h"
 #include "run/etapas.h"
 
@@ -211,15 +212,15 @@ void DiarioExecucao::Iniciar(const ParametrosExecucao& parametros) {
     q.Open();
     id_ = q.Field("id").AsInteger();
   }
-  std::vector<std::vector<db::Value>> linhas;
+  const auto st = sessao_->Prepare(kGravarParametro);
+  db::PendingWrites linhas(*sessao_);
   auto gravar = [&](const std::string& nome, const std::string& valor) {
-    linhas.push_back({db::Value(id_), db::Value(nome), db::Value(valor)});
+    linhas.Hold(*st, {db::Value(id_), db::Value(nome), db::Value(valor)});
   };
   for (const auto& c : CaixasOpcao()) gravar(c.nome, parametros.Marcado(c.nome) ? "1" : "0");
   for (const char* c : CaixasParametro()) gravar(c, parametros.Marcado(c) ? "1" : "0");
   for (const auto& c : CamposParametro()) gravar(c.nome, parametros.Campo(c.nome));
-  const auto st = sessao_->Prepare(kGravarParametro);
-  st->ExecuteMany(linhas);
+  linhas.Apply();
 }
 
 void DiarioExecucao::Retomar(const ExecucaoRegistrada& execucao) {

@@ -22,8 +22,6 @@ const std::string kUsCidadeInsercao =
     "insert into CIDADE (CODIGOCIDADE, NOMECIDADE) values (:CODIGO, :NOME)";
 const std::string kQuProximaCidade = "select max(CODIGOCIDADE) AS PROXCIDADE from CIDADE";
 
-const std::string kQuCommit = "commit work";
-
 const std::string kBuscaFilial =
     "select codigofilial from filial where codigofilial = :parCODIGOFILIAL";
 const std::string kInsercaoFilial =
@@ -99,7 +97,7 @@ std::int64_t BuscasDestino::BuscarOuCriar(Cadastro& cadastro, const std::string&
   cadastro.insercao.SetParam("CODIGO", contador);
   cadastro.insercao.SetParam("NOME", gravado);
   cadastro.insercao.ExecSql();
-  if (apos_criar_ == AposCriar::kCommitWork) destino_.ExecuteDirect(kQuCommit);
+  if (apos_criar_ == AposCriar::kCommitWork) destino_.CommitPoint();
   cadastro.codigos.emplace(std::move(gravado), contador);
   return contador;
 }

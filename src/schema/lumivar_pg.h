@@ -40,9 +40,6 @@ inline constexpr const char* qu_BuscaCnpj =
     "from FORNECEDOR\n"
     "where  CNPJFORNECEDOR = :vms_parcnpj";
 
-// The commit point.
-inline constexpr const char* qu_Commit = "commit work";
-
 // The look-ups of the formula passes, read once each.
 inline constexpr const char* kSiglasUnidade = "select siglaunidade from unidade";
 inline constexpr const char* kProdutosEmOrdem = "select codigogrupo, codigoproduto from produto";

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "db/error.h"
 #include "db/pending_writes.h"
 #include "db/query.h"
+#include "routine/envio_paralelo.h"
 #include "support/test_env.h"
 
 namespace {
@@ -56,12 +59,11 @@ TEST_F(PgConnectionTest, RollbackInAutoCommitDoesNothing) {
   EXPECT_EQ(Count(), 1);
 }
 
-TEST_F(PgConnectionTest, CommitWorkEndsTheServerTransactionWhateverTheDepth) {
+TEST_F(PgConnectionTest, ACommitPointEndsTheServerTransactionWhateverTheDepth) {
   c_.StartTransaction();
   c_.StartTransaction();
   c_.ExecuteDirect("INSERT INTO data.teste VALUES (1, 'antes')");
-  db::Query commit_work(c_, "commit work");
-  commit_work.ExecSql();
+  c_.CommitPoint();
   EXPECT_EQ(c_.depth(), 2);
   EXPECT_FALSE(c_.ServerInTransaction());
   c_.ExecuteDirect("INSERT INTO data.teste VALUES (2, 'depois')");  // committed alone
@@ -174,13 +176,13 @@ TEST_F(PgConnectionTest, ATextMayHoldSeveralStatements) {
 TEST_F(PgConnectionTest, RowsSentTogetherOutsideATransactionAreAllOrNothing) {
   db_.Exec("INSERT INTO teste VALUES (1500, 'antes')");
   auto ins = c_.Prepare("INSERT INTO data.teste (id) VALUES (:ID)");
-  std::vector<std::vector<db::Value>> rows;
-  for (std::int64_t id = 1; id <= 2000; ++id) rows.push_back({db::Value(id)});
-  EXPECT_THROW(ins->ExecuteMany(rows), db::Error);
+  db::PendingWrites rows(c_);
+  for (std::int64_t id = 1; id <= 2000; ++id) rows.Hold(*ins, {db::Value(id)});
+  EXPECT_THROW(rows.Apply(), db::Error);
   EXPECT_EQ(Count(), 1);
   EXPECT_FALSE(c_.ServerInTransaction());
-  rows.resize(1499);
-  ins->ExecuteMany(rows);
+  rows.DropFrom(1499);
+  rows.Apply();
   EXPECT_EQ(Count(), 1500);
 }
 
@@ -602,6 +604,50 @@ TEST_F(PendingWritesTest, AStatementOfAnotherConnectionIsRefusedBeforeAnythingIs
   }
   EXPECT_EQ(rows.size(), 2u);
   EXPECT_EQ(Counts(db_), "0/0/0");
+}
+
+// While a block is sent in the background the connection is the block's:
+// a read, a statement or a commit point the routine asks before waiting
+// for it is refused at once, and nothing of it reaches the server. Once
+// the block is waited for, the target answers again.
+TEST_F(PendingWritesTest, AskingTheTargetWhileABlockIsInFlightIsRefused) {
+  c_.BeginWorkUnit();
+  migrations::EnvioEmParalelo envio(c_, {pai_.get(), filho_.get(), neto_.get()});
+  db::PendingWrites rows(c_);
+  HoldFamilies(rows);
+  envio.Enviar(rows);
+  EXPECT_TRUE(rows.empty());
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+  } asks[] = {
+      {"a read", [&] { db::Query(c_, "SELECT count(*) FROM pai").Open(); }},
+      {"a statement", [&] { c_.ExecuteDirect("INSERT INTO pai (id) VALUES (9999)"); }},
+      {"a prepared statement", [&] { pai_->Execute({db::Value(std::int64_t{9998})}); }},
+      {"a commit point", [&] { c_.CommitPoint(); }},
+      {"other held rows",
+       [&] {
+         db::PendingWrites other(c_);
+         other.Hold(*pai_, {db::Value(std::int64_t{9997})});
+         other.Apply();
+       }},
+  };
+  for (const auto& a : asks) {
+    try {
+      a.ask();
+      ADD_FAILURE() << a.name << " ran beside the block in flight";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), "55000") << a.name << ": " << e.what();
+    }
+  }
+  envio.Aguardar();
+  EXPECT_FALSE(envio.falhou());
+  db::Query seen(c_, "SELECT count(*) FROM pai");
+  seen.Open();
+  EXPECT_EQ(seen.FieldAt(0).AsInteger(), kPais);
+  c_.CommitWorkUnit(false);
+  EXPECT_EQ(Counts(db_), "500/1000/1000");
+  EXPECT_EQ(db_.Scalar("SELECT count(*) FROM pai WHERE id > 9000"), "0");
 }
 
 }  // namespace

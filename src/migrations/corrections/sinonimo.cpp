@@ -22,7 +22,6 @@ namespace origem = sql::origem;
 namespace {
 
 constexpr const char* kNomeLog = "Acerta Sinonimos";
-constexpr const char* kCommitWork = "commit work";  // qu_Commit
 constexpr std::size_t kPorEnvio = 1000;
 
 // A source synonym as the target row takes it.
@@ -110,7 +109,7 @@ void AcertarSinonimos(run::ContextoExecucao& ctx) {
         },
         enviar);
     enviar();
-    destino.ExecuteDirect(kCommitWork);
+    destino.CommitPoint();
     ctx.ui.ConcluirEtapa();
     ctx.log.RegistrarLog(kNomeLog, LinhaContagem("Produtos Encontrados: ", total, gravados));
     ctx.controle.MarcarImportado(18);

@@ -313,8 +313,7 @@ class PassoCabecalhos {
         forma_(ctx.destino, pg::kFormaPorIdOrigem),
         rende_(ctx.destino, pg::kProdutoQueFormulaRende),
         por_descricao_(ctx.destino, pg::qu_BuscaProdutoFinal),
-        calculo_(ctx.destino, pg::kProdutoCalculoSemiAcabado),
-        commit_(ctx.destino, pg::qu_Commit) {
+        calculo_(ctx.destino, pg::kProdutoCalculoSemiAcabado) {
     cabecalho_.SetParam("VMI_PARCODIGOFORMULA", 0);
     cabecalho_.Open();
     // Before the forms were ever migrated their source ids are not in the
@@ -378,7 +377,7 @@ class PassoCabecalhos {
  private:
   void Confirmar() {
     Enviar();
-    commit_.ExecSql();
+    ctx_.destino.CommitPoint();
     cabecalho_.Close();
     cabecalho_.Open();
   }
@@ -497,7 +496,7 @@ class PassoCabecalhos {
     calculo_.ExecSql();
     // The commit point makes the headers held so far durable with it.
     cabecalho_.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
-    commit_.ExecSql();
+    ctx_.destino.CommitPoint();
     cabecalho_.Set("CODIGOGRUPO", chave.grupo);
     cabecalho_.Set("CODIGOPRODUTO", chave.produto);
   }
@@ -543,7 +542,6 @@ class PassoCabecalhos {
   db::Query rende_;
   db::Query por_descricao_;
   db::Query calculo_;
-  db::Query commit_;
   bool formas_migradas_ = false;
   services::PrimeiroPorChave<std::string, std::int64_t> formas_{
       services::Repetidas::kPerguntaSempre};
@@ -560,8 +558,7 @@ class PassoItens {
         t_(t),
         buscas_(buscas),
         item_(ctx.destino, pg::qu_ItemFormulaPadrao, {pg::us_ItemFormulaPadrao_Insert, "", ""},
-              /*cached_updates=*/true),
-        commit_(ctx.destino, pg::qu_Commit) {}
+              /*cached_updates=*/true) {}
 
   // The routine's block counter: rows written since the last commit point,
   // plus one. Above 0, the routine's end makes them durable whatever
@@ -623,7 +620,7 @@ class PassoItens {
   // Makes what the pass wrote durable (its last commit point).
   void ConfirmarBloco() {
     Enviar();
-    commit_.ExecSql();
+    ctx_.destino.CommitPoint();
     item_.Close();
     item_.SetParam("VMI_PARCODIGOFORMULA", -1);
     item_.Open();
@@ -677,7 +674,6 @@ class PassoItens {
   const TipoFormula& t_;
   BuscasFormula& buscas_;
   db::Dataset item_;
-  db::Query commit_;
   std::int64_t bloco_ = 0;
 };
 

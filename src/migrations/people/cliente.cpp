@@ -25,7 +25,9 @@ namespace pg = sql::destino;
 
 namespace {
 
-constexpr std::int64_t kRegistrosPorCommit = 1000;  // a commit after every 1001 records
+// The most records read without a commit point: the next one read makes
+// it, so the points come every 1,001 records.
+constexpr std::int64_t kMaximoLidosSemPonto = 1000;
 
 }  // namespace
 
@@ -92,7 +94,7 @@ class MigracaoCliente {
         }
         ctx_.ui.AtualizarRegistro(++processados_);
         origem_.Next();
-        if (desde_confirmacao > kRegistrosPorCommit) {
+        if (desde_confirmacao > kMaximoLidosSemPonto) {
           envio_.Enviar(clientes_.linhas());
           desde_confirmacao = 0;
         }

@@ -28,7 +28,6 @@ namespace {
 constexpr int kCodigoMigracao = 17;
 constexpr const char* kNomeLog = "Importar Endereco Entrega Clientes";
 constexpr const char* kMensagemErro = "Erro ao importar endereco entrega clientes!\n";
-constexpr const char* kCommitWork = "commit work";
 constexpr const char* kEstadoPadrao = "MG";
 constexpr const char* kTituloPadrao = "ENTREGA";
 constexpr std::size_t kPorEnvio = 1000;
@@ -149,7 +148,7 @@ class MigracaoEnderecoEntrega {
       throw;
     }
     posicoes_.clear();
-    destino_.ExecuteDirect(kCommitWork);
+    destino_.CommitPoint();
   }
 
   // Null for a null or empty state, else ValidarSiglaEstado with "MG".

@@ -24,7 +24,6 @@ namespace origem = sql::origem;
 
 namespace {
 
-constexpr const char* kCommitWork = "commit work";
 // Physicians held before they are sent, between commit points.
 constexpr std::size_t kMedicosPorEnvio = 1000;
 
@@ -147,7 +146,7 @@ class MigracaoMedico {
     const CodigosEndereco endereco = BuscarOuCriarEndereco(
         buscas_, f("BAIRRO"), f("CIDADE"), contador_bairro_, contador_cidade_, [this] {
           Enviar();
-          destino_.ExecuteDirect(kCommitWork);
+          destino_.CommitPoint();
         });
 
     inicio_especialidades_.push_back(especialidades_.pendentes());

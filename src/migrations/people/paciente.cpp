@@ -23,7 +23,9 @@ namespace pg = sql::destino;
 
 namespace {
 
-constexpr std::int64_t kRegistrosPorCommit = 1000;  // a commit after every 1001 records
+// The most records read without a commit point: the next one read makes
+// it, so the points come every 1,001 records.
+constexpr std::int64_t kMaximoLidosSemPonto = 1000;
 
 // One run of MigrarPaciente from the record count on.
 class MigracaoPaciente {
@@ -67,7 +69,7 @@ class MigracaoPaciente {
         }
         ctx_.ui.AtualizarRegistro(++processados_);
         origem_.Next();
-        if (++desde_confirmacao > kRegistrosPorCommit) {
+        if (++desde_confirmacao > kMaximoLidosSemPonto) {
           envio_.Enviar(pacientes_.linhas());
           desde_confirmacao = 0;
         }

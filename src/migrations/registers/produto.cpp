@@ -224,13 +224,13 @@ class MontagemProduto {
 };
 
 // The unit correction over the whole table and its commit.
-void CorrigirUnidades(run::ContextoExecucao& ctx, db::Query& commit) {
+void CorrigirUnidades(run::ContextoExecucao& ctx) {
   {
     services::AvisoAberto aviso(ctx.ui, kCarregando);
     db::Query qu_sql_produto(ctx.destino, pg::qu_SqlProduto_Unidade);
     qu_sql_produto.ExecSql();
   }
-  commit.ExecSql();
+  ctx.destino.CommitPoint();
 }
 
 struct Contagem {
@@ -241,7 +241,7 @@ struct Contagem {
 
 // The record loop with its commit points.
 Contagem GravarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo, BuscasProduto& buscas,
-                        services::ArquivoAtomico& verificar, db::Query& commit) {
+                        services::ArquivoAtomico& verificar) {
   const Cotacoes cotacoes{produto::LerCotacao(ctx.parametros.Campo("ed_Dolar")),
                           produto::LerCotacao(ctx.parametros.Campo("ed_Paralelo"))};
   ProdutosPendentes pendentes(ctx.destino, verificar);
@@ -284,7 +284,7 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo, Bus
       ctx.ui.AtualizarRegistro(++c.gravados);
       if (retidos == kProdutosPorConfirmacao) {
         pendentes.Gravar();
-        commit.ExecSql();
+        ctx.destino.CommitPoint();
         retidos = 0;
         buscas.EsvaziarCasPendentes();
       }
@@ -303,7 +303,7 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo, Bus
     throw;
   }
   pendentes.Gravar();
-  commit.ExecSql();
+  ctx.destino.CommitPoint();
   buscas.EsvaziarCasPendentes();
   return c;
 }
@@ -312,9 +312,8 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo, Bus
 Contagem ImportarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo,
                           produto::TGrupos& grupos, services::ArquivoAtomico& verificar) {
   BuscasProduto buscas(ctx.destino, std::move(grupos));
-  db::Query commit(ctx.destino, pg::qu_Commit);
-  const Contagem c = GravarProdutos(ctx, tipo, buscas, verificar, commit);
-  CorrigirUnidades(ctx, commit);
+  const Contagem c = GravarProdutos(ctx, tipo, buscas, verificar);
+  CorrigirUnidades(ctx);
 
   db::Query consulta(ctx.destino, pg::qu_ConsultaProduto);
   consulta.SetParam("vmi_parcodigogrupo", c.ultimo_grupo);

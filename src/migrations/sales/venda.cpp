@@ -59,8 +59,7 @@ bool NumeroInteiro(double n) {
 
 class MigracaoVenda {
  public:
-  explicit MigracaoVenda(run::ContextoExecucao& ctx)
-      : ctx_(ctx), destino_(ctx.destino), commit_(destino_, pg::qu_Commit) {}
+  explicit MigracaoVenda(run::ContextoExecucao& ctx) : ctx_(ctx), destino_(ctx.destino) {}
 
   void Executar() {
     PrepararDestino();
@@ -178,7 +177,7 @@ class MigracaoVenda {
     {
       services::AvisoAberto aviso(ctx_.ui, kAguarde);
       db::Query(destino_, pg::kVolumeFormasTipo5e6).ExecSql();
-      commit_.ExecSql();
+      destino_.CommitPoint();
     }
     ctx_.ui.ConcluirEtapa();
 
@@ -276,7 +275,6 @@ class MigracaoVenda {
 
   run::ContextoExecucao& ctx_;
   db::PgConnection& destino_;
-  db::Query commit_;
   bool taxa_garantida_ = false;
   std::function<void()> antes_de_perguntar_;  // during the record loop
 };

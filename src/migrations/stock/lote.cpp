@@ -140,7 +140,6 @@ class MigracaoLote {
     db::Dataset lote(destino, pg::qu_Lote, {pg::us_Lote_Insert, "", ""}, /*cached_updates=*/true);
     lote.SetParam("VMI_PARLOTEINTERNO", 0);
     lote.Open();
-    db::Query commit(destino, pg::qu_Commit);
     ProdutosDoTipo produtos(destino, t_.tipo_grupo);
     const std::unordered_set<std::int64_t> fornecedores =
         CarregarCodigos(destino, pg::kCodigosFornecedor);
@@ -193,7 +192,7 @@ class MigracaoLote {
               ++gravados;
               if (bloco == kPorConfirmacao) {
                 enviar();
-                commit.ExecSql();
+                destino.CommitPoint();
                 lote.Close();
                 lote.Open();
                 bloco = 0;
@@ -207,7 +206,7 @@ class MigracaoLote {
         enviar);
     ctx_.registro_lido.clear();
     enviar();
-    commit.ExecSql();
+    destino.CommitPoint();
     ctx_.ui.ConcluirEtapa();
     const std::int64_t maior = services::MaiorCodigo(destino, ctx_.ui, "LOTE", "LOTEINTERNO");
     services::ReiniciarSequencia(destino, ctx_.ui, "PROXIMO_LOTE",

@@ -53,8 +53,12 @@ class MigracaoPaciente {
 
  private:
   void Percorrer() {
-    clientes_ = services::CarregarClientesPorCodigoFc(destino_);
-    existentes_ = CarregarCodigos(destino_, pg::kCodigosPaciente);
+    {
+      // A large history's customers take a while: the wait says so.
+      services::AvisoAberto aviso(ctx_.ui, "Carregando dados...");
+      clientes_ = services::CarregarClientesPorCodigoFc(destino_);
+      existentes_ = CarregarCodigos(destino_, pg::kCodigosPaciente);
+    }
     std::int64_t desde_confirmacao = 0;
     envio_.Percorrer(pacientes_.linhas(), [&] {
       while (!origem_.Eof()) {

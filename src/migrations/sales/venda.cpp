@@ -76,6 +76,11 @@ class MigracaoVenda {
 
     const db::DateTime inicio = LerData(ctx_.parametros.Campo("ed_DataInicial"));
     const db::DateTime fim = LerData(ctx_.parametros.Campo("ed_DataFinal"));
+    // From the branches on, the wait says the data is being loaded: the
+    // source reads every order of the period for them, then sorts the
+    // three readings.
+    std::optional<services::AvisoAberto> aguarde;
+    aguarde.emplace(ctx_.ui, kAguarde);
     GarantirFiliais(inicio, fim);
 
     db::PendingWrites fila(destino_);
@@ -98,7 +103,6 @@ class MigracaoVenda {
     std::int64_t total = 0;
     std::optional<BuscasVenda> buscas_lidas;
     {
-      services::AvisoAberto aviso(ctx_.ui, kAguarde);
       // The source sorts its readings while the look-ups are read from the
       // target: each connection is used by one thread at a time.
       const auto abrir = [&](std::vector<db::Query*> consultas) {
@@ -128,6 +132,7 @@ class MigracaoVenda {
       for (auto& a : aberturas) a.wait();
       for (auto& a : aberturas) a.get();
     }
+    aguarde.reset();
     BuscasVenda& buscas = *buscas_lidas;
     ctx_.ui.IniciarEtapa("Importar Vendas", std::to_string(total));
     LinhaPendente venda(destino_, fila, pg::us_Venda);

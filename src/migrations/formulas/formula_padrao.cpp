@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "db/ascii.h"
@@ -429,12 +430,14 @@ class PassoCabecalhos {
   }
 
   // The header is held once its product is known: finding the product may
-  // make a commit point, which sends the headers held before it.
+  // make a commit point, which sends the headers held before it. The
+  // fields of the form's type are read before it.
   void Gravar(const db::Query& src, std::int64_t codigo, const std::string& descricao) {
     const std::string unidade = UnidadeFormula(t_, src.Field("UNIVOL"), buscas_.unidades());
     std::int64_t forma = kFormaPadrao;
     if (formas_migradas_)
       forma = FormaPorId(services::Aparar(src.Field("TPFORMAFARMA").AsString()));
+    const auto por_tipo = CamposPorTipo(buscas_.TipoFormaFarmaceutica(forma), forma, src, unidade);
     const std::optional<ChaveProduto> produto = ProdutoDaFormula(src, descricao);
     cabecalho_.Nova({}, [&] {
       cabecalho_.Definir("CODIGOFORMULAPADRAO", codigo);
@@ -442,7 +445,7 @@ class PassoCabecalhos {
       cabecalho_.Definir("DESCRICAOFORMULAPADRAO", descricao);
       cabecalho_.Definir("DESMEMBRARFORMULA",
                          services::Aparar(src.Field("DESMEMBRAR").AsString()) == "S" ? 1 : 0);
-      DefinirPorTipo(buscas_.TipoFormaFarmaceutica(forma), forma, src, unidade);
+      for (const auto& [campo, valor] : por_tipo) cabecalho_.Definir(campo, valor);
       if (produto) {
         cabecalho_.Definir("CODIGOGRUPO", produto->grupo);
         cabecalho_.Definir("CODIGOPRODUTO", produto->produto);
@@ -451,29 +454,31 @@ class PassoCabecalhos {
     buscas_.FormulaGravada(descricao);
   }
 
-  void DefinirPorTipo(std::int64_t tipo, std::int64_t forma, const db::Query& src,
-                      const std::string& unidade) {
-    if (tipo < 0 || tipo > 7) return;  // neither form nor type: the insert refuses the row
-    cabecalho_.Definir("CODIGOFORMA", forma);
+  // The header's fields that follow the form's type.
+  std::vector<std::pair<const char*, db::Value>> CamposPorTipo(std::int64_t tipo,
+                                                               std::int64_t forma,
+                                                               const db::Query& src,
+                                                               const std::string& unidade) {
+    if (tipo < 0 || tipo > 7) return {};  // neither form nor type: the insert refuses the row
     const db::Value volume = t_.oficinal ? db::Value(src.Field("VOLUME").AsFloat())
                                          : db::Value(src.Field("VOLUME").AsInteger());
     switch (tipo) {
       case 0:
       case 5:
       case 6:
-        cabecalho_.Definir("TIPOFORMULAPADRAO", 2);
-        cabecalho_.Definir("CAPSULASBASEFORMULAPADRAO", volume);
-        return;
+        return {{"CODIGOFORMA", forma},
+                {"TIPOFORMULAPADRAO", 2},
+                {"CAPSULASBASEFORMULAPADRAO", volume}};
       case 1:
-        cabecalho_.Definir("TIPOFORMULAPADRAO", 0);
-        cabecalho_.Definir("VOLUMEBASEFORMULAPADRAO", volume);
-        cabecalho_.Definir("SIGLAUNIDADE", unidade);
-        return;
+        return {{"CODIGOFORMA", forma},
+                {"TIPOFORMULAPADRAO", 0},
+                {"VOLUMEBASEFORMULAPADRAO", volume},
+                {"SIGLAUNIDADE", unidade}};
       default:
-        cabecalho_.Definir("TIPOFORMULAPADRAO", 0);
-        cabecalho_.Definir("VOLUMEBASEFORMULAPADRAO", volume);
-        cabecalho_.Definir("SIGLAUNIDADE", unidade == "g" || unidade == "ml" ? unidade : "g");
-        return;
+        return {{"CODIGOFORMA", forma},
+                {"TIPOFORMULAPADRAO", 0},
+                {"VOLUMEBASEFORMULAPADRAO", volume},
+                {"SIGLAUNIDADE", unidade == "g" || unidade == "ml" ? unidade : "g"}};
     }
   }
 
@@ -628,14 +633,15 @@ class PassoItens {
     const std::string unidade = UnidadeItem(t_, src.Field("UNIDA"), buscas_.unidades());
     ctx_.ui.ProcessarEventos();
     ++bloco_;
+    const std::int64_t fase =
+        src.Field("FASE").IsNull() ? std::int64_t{0} : src.Field("FASE").AsInteger();
     // The group may be asked of the technician: the item is held once it
     // is known.
     const std::int64_t grupo = GrupoDoItem(produto);
     item_.Nova({}, [&] {
       item_.Definir("CODIGOFORMULAPADRAO", formula);
       item_.Definir("SEQUENCIAITEM", posicao);
-      item_.Definir("FASEITEMFORMULA",
-                    src.Field("FASE").IsNull() ? std::int64_t{0} : src.Field("FASE").AsInteger());
+      item_.Definir("FASEITEMFORMULA", fase);
       item_.Definir("CALCULOITEMFORMULA", 0);
       item_.Definir("CODIGOGRUPO", grupo);
       item_.Definir("CODIGOPRODUTO", produto);

@@ -40,10 +40,6 @@ Value CutToWidth(Value v, std::size_t width) {
   return v;
 }
 
-void Dataset::SetFieldWidth(std::string_view field, std::size_t width) {
-  set_widths_[std::string(field)] = width;
-}
-
 void Dataset::Append() {
   if (!query_.Active()) throw Error("dataset is not open: " + query_.sql());
   current_.clear();
@@ -69,19 +65,11 @@ void Dataset::Cancel() {
   state_ = State::kBrowse;
 }
 
-Value Dataset::Cut(std::string_view field, Value v) const {
-  if (auto it = set_widths_.find(field); it != set_widths_.end()) {
-    return CutToWidth(std::move(v), it->second);
-  }
-  if (auto it = widths_.find(field); it != widths_.end())
-    return CutToWidth(std::move(v), it->second);
-  return v;
-}
-
 void Dataset::Set(std::string_view field, Value v) {
   if (state_ == State::kBrowse)
     throw Error("dataset is not in insert or edit mode: " + query_.sql());
-  current_[UpperAscii(field)] = Cut(field, std::move(v));
+  if (auto it = widths_.find(field); it != widths_.end()) v = CutToWidth(std::move(v), it->second);
+  current_[UpperAscii(field)] = std::move(v);
 }
 
 const Value& Dataset::Get(std::string_view field) const {
@@ -123,16 +111,6 @@ void Dataset::Post() {
 void Dataset::ApplyUpdates() {
   Post();
   pending_.Apply();
-}
-
-std::size_t Dataset::InsertParamIndex(std::string_view field) {
-  if (!insert_) insert_ = connection_.Prepare(update_.insert_sql);
-  const std::string name = UpperAscii(field);
-  const auto& names = insert_->param_names();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return i;
-  }
-  throw Error("parameter '" + name + "' not found", {}, update_.insert_sql);
 }
 
 }  // namespace db

@@ -41,31 +41,21 @@ class Dataset {
   void Next() { query_.Next(); }
   std::int64_t RecordCount() { return query_.RecordCount(); }
 
-  // Width in characters a text written to this field is cut to; it takes
-  // the place of the column's declared width.
-  void SetFieldWidth(std::string_view field, std::size_t width);
-
   void Append();
   void Edit();  // the current row of the open result
   void Cancel();
   // Sets a field of the row being appended or edited. Texts are cut to the
-  // field's width: the one set above, else the target column's declared
-  // width, else not at all.
+  // target column's declared width, when it has one.
   void Set(std::string_view field, Value v);
-  // `v` as Set would store it in `field` (texts cut to the field's width).
-  Value Cut(std::string_view field, Value v) const;
   const Value& Get(std::string_view field) const;
   void Post();
   // Posts a row still being edited, then sends the held statements (see
   // PendingWrites::Apply: atomic, lock conflicts waited for and retried; on
   // an error nothing of it stays written and the rows stay held).
   void ApplyUpdates();
-  void CancelUpdates() { pending_.Clear(); }
   std::size_t PendingCount() const { return pending_.size(); }
   // The rows held by cached updates, for a caller that replays them.
   PendingWrites& pending() { return pending_; }
-  // Position of a field among the parameters of the insert statement.
-  std::size_t InsertParamIndex(std::string_view field);
 
  private:
   enum class State { kBrowse, kInsert, kEdit };
@@ -77,8 +67,7 @@ class Dataset {
   bool cached_;
   std::unique_ptr<Statement> insert_;
   std::unique_ptr<Statement> modify_;
-  NameMap<std::size_t> widths_;      // from the columns
-  NameMap<std::size_t> set_widths_;  // set by the caller
+  NameMap<std::size_t> widths_;  // from the columns
   std::unordered_map<std::string, Value> current_;
   std::unordered_map<std::string, Value> old_;
   State state_ = State::kBrowse;

@@ -23,6 +23,17 @@ void LinhaPendente::Nova(std::string chave) {
   fila_.Hold(*insercao_, std::vector<db::Value>(insercao_->param_names().size()), std::move(chave));
 }
 
+void LinhaPendente::Nova(std::string chave, const std::function<void()>& preencher) {
+  const std::size_t posicao = fila_.size();
+  Nova(std::move(chave));
+  try {
+    preencher();
+  } catch (...) {
+    fila_.DropFrom(posicao);
+    throw;
+  }
+}
+
 std::size_t LinhaPendente::Posicao(std::string_view parametro) const {
   const auto posicao = posicao_.Find(parametro);
   if (!posicao) {
@@ -32,7 +43,20 @@ std::size_t LinhaPendente::Posicao(std::string_view parametro) const {
 }
 
 void LinhaPendente::Definir(std::string_view parametro, db::Value valor) {
-  fila_.params(fila_.size() - 1)[Posicao(parametro)] = std::move(valor);
+  fila_.params(fila_.size() - 1)[Posicao(parametro)] = Cortado(parametro, std::move(valor));
+}
+
+db::Value LinhaPendente::Cortado(std::string_view parametro, db::Value valor) const {
+  if (larguras_.empty()) return valor;
+  const auto largura = larguras_.find(parametro);
+  return largura == larguras_.end() ? valor : db::CutToWidth(std::move(valor), largura->second);
+}
+
+db::NameMap<std::size_t> LargurasDasColunas(db::Query& consulta) {
+  consulta.Open();
+  auto larguras = db::TextWidths(consulta.columns());
+  consulta.Close();
+  return larguras;
 }
 
 InsercoesPendentes::InsercoesPendentes(db::PgConnection& destino, std::string_view sql,

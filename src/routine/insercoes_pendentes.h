@@ -30,17 +30,33 @@ class LinhaPendente {
   // Starts a held row with every parameter null; `chave` names it in an
   // error ("Cliente 15").
   void Nova(std::string chave);
+  // Starts a held row and fills it by `preencher` (its Definir calls); when
+  // `preencher` fails the row is dropped, so no half-filled row is sent.
+  void Nova(std::string chave, const std::function<void()>& preencher);
   // Sets a parameter of the row started last (names without regard to case).
   void Definir(std::string_view parametro, db::Value valor);
   // Position of a parameter among the statement's.
   std::size_t Posicao(std::string_view parametro) const;
   const db::Statement* insercao() const { return insercao_.get(); }
 
+  // From now on a text set to a parameter is cut to the width `larguras`
+  // gives it, in characters (LargurasDasColunas: the widths of the columns
+  // it is written to); a parameter without a width keeps its whole text.
+  void CortarTextos(db::NameMap<std::size_t> larguras) { larguras_ = std::move(larguras); }
+  // `valor` as Definir holds it in `parametro`.
+  db::Value Cortado(std::string_view parametro, db::Value valor) const;
+
  private:
   std::unique_ptr<db::Statement> insercao_;
   db::PendingWrites& fila_;
   db::NameIndex posicao_;
+  db::NameMap<std::size_t> larguras_;
 };
+
+// The declared widths of the text columns `consulta` answers, by name: the
+// widths a text written to those columns is cut to. The query is run once
+// and closed; its rows are not used.
+db::NameMap<std::size_t> LargurasDasColunas(db::Query& consulta);
 
 // Rows of one insert statement held until the routine's next commit point
 // and sent there together, in one round trip, as multi-row inserts

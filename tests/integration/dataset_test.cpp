@@ -43,17 +43,14 @@ TEST_F(DatasetTest, PostInsertsEveryParameterAndUnsetFieldsAreNull) {
 
 TEST_F(DatasetTest, TextsAreCutInCharactersToTheFieldWidth) {
   db::Dataset ds(c_, "SELECT * FROM teste WHERE id = -1", kUsTeste);
-  ds.SetFieldWidth("OBS", 3);
   ds.Open();
   const std::string longo(2000, 'x');
   ds.Append();
   ds.Set("ID", 1);
-  ds.Set("NOME", "ÁÉÍÓÚÇÃ");   // declared varchar(5)
-  ds.Set("OBS", "çãõ-resto");  // width given by the routine
-  ds.Set("TEXTO", longo);      // no declared width: never cut
+  ds.Set("NOME", "ÁÉÍÓÚÇÃ");  // declared varchar(5)
+  ds.Set("TEXTO", longo);     // no declared width: never cut
   ds.Post();
   EXPECT_EQ(Scalar("SELECT nome FROM teste"), "ÁÉÍÓÚ");
-  EXPECT_EQ(Scalar("SELECT obs FROM teste"), "çãõ");
   EXPECT_EQ(Scalar("SELECT length(texto) FROM teste"), "2000");
 }
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "db/dataset.h"
+#include "db/pending_writes.h"
 #include "db/query.h"
 #include "migrations/corrections/sinonimo_sql.h"
 #include "routine/insercoes_pendentes.h"
@@ -62,18 +62,16 @@ void AcertarSinonimos(run::ContextoExecucao& ctx) {
     ctx.ui.FecharAviso();
     // Held and sent together; a refused row is replayed alone and ends the
     // routine, the rows before it kept, as when each was inserted at once.
-    db::Dataset sinonimo(destino, pg::qu_Sinonimo, {pg::qu_Sinonimo_Insert, "", ""},
-                         /*cached_updates=*/true);
-    sinonimo.Open();
+    db::PendingWrites retidos(destino);
+    LinhaPendente sinonimo(destino, retidos, pg::qu_Sinonimo_Insert);
+    db::Query colunas(destino, pg::qu_Sinonimo);
+    sinonimo.CortarTextos(LargurasDasColunas(colunas));
     const std::int64_t total = produtos.RecordCount();
     ctx.ui.IniciarEtapa("Acertar Sinonimos", std::to_string(total));
     const auto sinonimos = LerSinonimos(ctx.origem);
     // Nothing here adds, removes or re-keys products.
     PrimeiroProdutoDoCodigo busca(destino);
-    const auto enviar = [&] {
-      sinonimo.Cancel();
-      sinonimo.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
-    };
+    const auto enviar = [&] { retidos.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop); };
     std::int64_t processados = 0;
     std::int64_t gravados = 0;
     GuardarGravadosAoFalhar(
@@ -90,18 +88,17 @@ void AcertarSinonimos(run::ContextoExecucao& ctx) {
             const auto produto = lidos == sinonimos.end() ? std::nullopt : busca(cdpro);
             if (produto) {
               for (const SinonimoLido& s : lidos->second) {
-                sinonimo.Append();
-                sinonimo.Set("codigogrupo", produto->grupo);
-                sinonimo.Set("codigoproduto", produto->produto);
-                sinonimo.Set("codigosinonimo", s.codigo);
+                sinonimo.Nova({});
+                sinonimo.Definir("codigogrupo", produto->grupo);
+                sinonimo.Definir("codigoproduto", produto->produto);
+                sinonimo.Definir("codigosinonimo", s.codigo);
                 // The label text is the name itself.
-                sinonimo.Set("descricaosinonimo", s.descricao);
-                sinonimo.Set("descricaorotulosinonimo", s.descricao);
-                sinonimo.Set("fatorequivalenciasinonimo", s.fator);
-                sinonimo.Post();
+                sinonimo.Definir("descricaosinonimo", s.descricao);
+                sinonimo.Definir("descricaorotulosinonimo", s.descricao);
+                sinonimo.Definir("fatorequivalenciasinonimo", s.fator);
                 ++gravados;
               }
-              if (sinonimo.PendingCount() >= kPorEnvio) enviar();
+              if (retidos.size() >= kPorEnvio) enviar();
             }
             produtos.Next();
             ctx.ui.AtualizarRegistro(++processados);

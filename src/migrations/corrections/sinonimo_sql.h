@@ -4,8 +4,9 @@
 // schema/lumivar_pg.h and schema/base_origem.h.
 namespace sql::destino {
 
-// Synonyms: qu_Sinonimo inserts each posted row at once. Only the columns the
-// routine sets are named, so the audit columns keep the target's defaults.
+// Synonyms: qu_Sinonimo gives the widths the texts are cut to. Only the
+// columns the routine sets are named, so the audit columns keep the
+// target's defaults.
 inline constexpr const char* qu_Sinonimo =
     "select *\n"
     "from SINONIMO";

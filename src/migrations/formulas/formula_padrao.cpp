@@ -6,11 +6,12 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "db/ascii.h"
-#include "db/dataset.h"
 #include "db/named_params.h"
+#include "db/pending_writes.h"
 #include "db/query.h"
 #include "migrations/formulas/formula_padrao_sql.h"
 #include "routine/insercoes_pendentes.h"
@@ -307,15 +308,16 @@ class PassoCabecalhos {
         t_(t),
         buscas_(buscas),
         produtos_(ctx.destino),
-        cabecalho_(ctx.destino, pg::qu_FormulaPadrao, {pg::us_FormulaPadrao_Insert, "", ""},
-                   /*cached_updates=*/true),
+        retidos_(ctx.destino),
+        cabecalho_(ctx.destino, retidos_, pg::us_FormulaPadrao_Insert),
+        colunas_(ctx.destino, pg::qu_FormulaPadrao),
         materias_(ctx.origem, t.qu_materias),
         forma_(ctx.destino, pg::kFormaPorIdOrigem),
         rende_(ctx.destino, pg::kProdutoQueFormulaRende),
         por_descricao_(ctx.destino, pg::qu_BuscaProdutoFinal),
         calculo_(ctx.destino, pg::kProdutoCalculoSemiAcabado) {
-    cabecalho_.SetParam("VMI_PARCODIGOFORMULA", 0);
-    cabecalho_.Open();
+    colunas_.SetParam("VMI_PARCODIGOFORMULA", 0);
+    cabecalho_.CortarTextos(LargurasDasColunas(colunas_));
     // Before the forms were ever migrated their source ids are not in the
     // target: no form is found, as for an unknown id.
     db::Query coluna(ctx.destino, pg::kColunaIdForma);
@@ -368,18 +370,14 @@ class PassoCabecalhos {
 
   // Sends the headers held since the last commit point (a refused one is
   // replayed row by row, so its own error is raised after the rows before
-  // it); a header still being built is dropped.
-  void Enviar() {
-    cabecalho_.Cancel();
-    cabecalho_.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
-  }
+  // it).
+  void Enviar() { retidos_.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop); }
 
  private:
   void Confirmar() {
     Enviar();
     ctx_.destino.CommitPoint();
-    cabecalho_.Close();
-    cabecalho_.Open();
+    cabecalho_.CortarTextos(LargurasDasColunas(colunas_));
   }
 
   // Which formulas hold a raw material of the target, from one reading of
@@ -431,74 +429,78 @@ class PassoCabecalhos {
         .value_or(kFormaPadrao);
   }
 
+  // The header is held once its product is known: finding the product may
+  // make a commit point, which sends the headers held before it. The
+  // fields of the form's type are read before it.
   void Gravar(const db::Query& src, std::int64_t codigo, const std::string& descricao) {
-    cabecalho_.Append();
-    cabecalho_.Set("CODIGOFORMULAPADRAO", codigo);
-    cabecalho_.Set("CODIGOFORMULAPADRAOFC", src.Field("CDFRM").AsInteger());
-    cabecalho_.Set("DESCRICAOFORMULAPADRAO", descricao);
-    cabecalho_.Set("DESMEMBRARFORMULA",
-                   services::Aparar(src.Field("DESMEMBRAR").AsString()) == "S" ? 1 : 0);
     const std::string unidade = UnidadeFormula(t_, src.Field("UNIVOL"), buscas_.unidades());
     std::int64_t forma = kFormaPadrao;
     if (formas_migradas_)
       forma = FormaPorId(services::Aparar(src.Field("TPFORMAFARMA").AsString()));
-    DefinirPorTipo(buscas_.TipoFormaFarmaceutica(forma), forma, src, unidade);
-    DefinirProduto(src, descricao);
-    cabecalho_.Post();
+    const auto por_tipo = CamposPorTipo(buscas_.TipoFormaFarmaceutica(forma), forma, src, unidade);
+    const std::optional<ChaveProduto> produto = ProdutoDaFormula(src, descricao);
+    cabecalho_.Nova({}, [&] {
+      cabecalho_.Definir("CODIGOFORMULAPADRAO", codigo);
+      cabecalho_.Definir("CODIGOFORMULAPADRAOFC", src.Field("CDFRM").AsInteger());
+      cabecalho_.Definir("DESCRICAOFORMULAPADRAO", descricao);
+      cabecalho_.Definir("DESMEMBRARFORMULA",
+                         services::Aparar(src.Field("DESMEMBRAR").AsString()) == "S" ? 1 : 0);
+      for (const auto& [campo, valor] : por_tipo) cabecalho_.Definir(campo, valor);
+      if (produto) {
+        cabecalho_.Definir("CODIGOGRUPO", produto->grupo);
+        cabecalho_.Definir("CODIGOPRODUTO", produto->produto);
+      }
+    });
     buscas_.FormulaGravada(descricao);
   }
 
-  void DefinirPorTipo(std::int64_t tipo, std::int64_t forma, const db::Query& src,
-                      const std::string& unidade) {
-    if (tipo < 0 || tipo > 7) return;  // neither form nor type: the insert refuses the row
-    cabecalho_.Set("CODIGOFORMA", forma);
+  // The header's fields that follow the form's type.
+  std::vector<std::pair<const char*, db::Value>> CamposPorTipo(std::int64_t tipo,
+                                                               std::int64_t forma,
+                                                               const db::Query& src,
+                                                               const std::string& unidade) {
+    if (tipo < 0 || tipo > 7) return {};  // neither form nor type: the insert refuses the row
     const db::Value volume = t_.oficinal ? db::Value(src.Field("VOLUME").AsFloat())
                                          : db::Value(src.Field("VOLUME").AsInteger());
     switch (tipo) {
       case 0:
       case 5:
       case 6:
-        cabecalho_.Set("TIPOFORMULAPADRAO", 2);
-        cabecalho_.Set("CAPSULASBASEFORMULAPADRAO", volume);
-        return;
+        return {{"CODIGOFORMA", forma},
+                {"TIPOFORMULAPADRAO", 2},
+                {"CAPSULASBASEFORMULAPADRAO", volume}};
       case 1:
-        cabecalho_.Set("TIPOFORMULAPADRAO", 0);
-        cabecalho_.Set("VOLUMEBASEFORMULAPADRAO", volume);
-        cabecalho_.Set("SIGLAUNIDADE", unidade);
-        return;
+        return {{"CODIGOFORMA", forma},
+                {"TIPOFORMULAPADRAO", 0},
+                {"VOLUMEBASEFORMULAPADRAO", volume},
+                {"SIGLAUNIDADE", unidade}};
       default:
-        cabecalho_.Set("TIPOFORMULAPADRAO", 0);
-        cabecalho_.Set("VOLUMEBASEFORMULAPADRAO", volume);
-        cabecalho_.Set("SIGLAUNIDADE", unidade == "g" || unidade == "ml" ? unidade : "g");
-        return;
+        return {{"CODIGOFORMA", forma},
+                {"TIPOFORMULAPADRAO", 0},
+                {"VOLUMEBASEFORMULAPADRAO", volume},
+                {"SIGLAUNIDADE", unidade == "g" || unidade == "ml" ? unidade : "g"}};
     }
   }
 
   // The product the formula yields: by its code, else by the formula's
   // description (that product is then calculated as a semi-finished one).
-  void DefinirProduto(const db::Query& src, const std::string& descricao) {
+  std::optional<ChaveProduto> ProdutoDaFormula(const db::Query& src, const std::string& descricao) {
     const std::int64_t codigo =
         src.Field("CDSAC").IsNull() ? std::int64_t{0} : src.Field("CDSAC").AsInteger();
     auto achado = produtos_.por_codigo.Buscar(
         codigo, [&] { return Primeiro(rende_, "vmi_codigoproduto", db::Value(codigo)); });
-    if (achado) {
-      cabecalho_.Set("CODIGOGRUPO", achado->grupo);
-      cabecalho_.Set("CODIGOPRODUTO", achado->produto);
-      return;
-    }
+    if (achado) return achado;
     achado = produtos_.por_descricao.Buscar(descricao, [&] {
       return Primeiro(por_descricao_, "vms_pardescricaoproduto", db::Value(descricao));
     });
-    if (!achado) return;
-    const ChaveProduto chave = *achado;
-    calculo_.SetParam("par_codigogrupo", chave.grupo);
-    calculo_.SetParam("par_codigoproduto", chave.produto);
+    if (!achado) return std::nullopt;
+    calculo_.SetParam("par_codigogrupo", achado->grupo);
+    calculo_.SetParam("par_codigoproduto", achado->produto);
     calculo_.ExecSql();
     // The commit point makes the headers held so far durable with it.
-    cabecalho_.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+    Enviar();
     ctx_.destino.CommitPoint();
-    cabecalho_.Set("CODIGOGRUPO", chave.grupo);
-    cabecalho_.Set("CODIGOPRODUTO", chave.produto);
+    return achado;
   }
 
   // The first row of a look-up by the target, as the product key; empty
@@ -536,7 +538,10 @@ class PassoCabecalhos {
   const TipoFormula& t_;
   BuscasFormula& buscas_;
   Produtos produtos_;
-  db::Dataset cabecalho_;
+  db::PendingWrites retidos_;
+  LinhaPendente cabecalho_;
+  // Read for the widths of the header's texts.
+  db::Query colunas_;
   db::Query materias_;
   db::Query forma_;
   db::Query rende_;
@@ -557,8 +562,9 @@ class PassoItens {
       : ctx_(ctx),
         t_(t),
         buscas_(buscas),
-        item_(ctx.destino, pg::qu_ItemFormulaPadrao, {pg::us_ItemFormulaPadrao_Insert, "", ""},
-              /*cached_updates=*/true) {}
+        retidos_(ctx.destino),
+        item_(ctx.destino, retidos_, pg::us_ItemFormulaPadrao_Insert),
+        colunas_(ctx.destino, pg::qu_ItemFormulaPadrao) {}
 
   // The routine's block counter: rows written since the last commit point,
   // plus one. Above 0, the routine's end makes them durable whatever
@@ -571,8 +577,8 @@ class PassoItens {
     db::Query src(ctx_.origem, t_.qu_itens);
     src.SetRecordKey("Item da fórmula", {"CDFRM", "CDPRIN"});
     src.Open();
-    item_.SetParam("VMI_PARCODIGOFORMULA", 0);
-    item_.Open();
+    colunas_.SetParam("VMI_PARCODIGOFORMULA", 0);
+    item_.CortarTextos(LargurasDasColunas(colunas_));
     ctx_.ui.ProcessarEventos();
     buscas_.CarregarParaItens();
     std::int64_t posicao = 0;
@@ -610,20 +616,15 @@ class PassoItens {
     services::Confirmar(destino);
   }
 
-  // Sends the items held since the last commit point; an item still being
-  // built is dropped.
-  void Enviar() {
-    item_.Cancel();
-    item_.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
-  }
+  // Sends the items held since the last commit point.
+  void Enviar() { retidos_.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop); }
 
   // Makes what the pass wrote durable (its last commit point).
   void ConfirmarBloco() {
     Enviar();
     ctx_.destino.CommitPoint();
-    item_.Close();
-    item_.SetParam("VMI_PARCODIGOFORMULA", -1);
-    item_.Open();
+    colunas_.SetParam("VMI_PARCODIGOFORMULA", -1);
+    item_.CortarTextos(LargurasDasColunas(colunas_));
   }
 
  private:
@@ -632,27 +633,30 @@ class PassoItens {
     const std::string unidade = UnidadeItem(t_, src.Field("UNIDA"), buscas_.unidades());
     ctx_.ui.ProcessarEventos();
     ++bloco_;
-    item_.Append();
-    item_.Set("CODIGOFORMULAPADRAO", formula);
-    item_.Set("SEQUENCIAITEM", posicao);
-    item_.Set("FASEITEMFORMULA",
-              src.Field("FASE").IsNull() ? std::int64_t{0} : src.Field("FASE").AsInteger());
-    item_.Set("CALCULOITEMFORMULA", 0);
+    const std::int64_t fase =
+        src.Field("FASE").IsNull() ? std::int64_t{0} : src.Field("FASE").AsInteger();
+    // The group may be asked of the technician: the item is held once it
+    // is known.
     const std::int64_t grupo = GrupoDoItem(produto);
-    item_.Set("CODIGOGRUPO", grupo);
-    item_.Set("CODIGOPRODUTO", produto);
-    const std::string qsp = services::Aparar(src.Field("INDQSP").AsString());
-    if (forma == 1) {
-      item_.Set("QUANTIDADEITEMFORMULA", src.Field("QUANT"));
-      item_.Set("SIGLAUNIDADE", unidade);
-      item_.Set("CALCULOITEMFORMULA", 1);
-    } else if (qsp == "S") {
-      item_.Set("QUANTIDADEITEMFORMULA", src.Field("QUANT"));
-      item_.Set("CALCULOITEMFORMULA", 2);
-    } else if (qsp == "N") {
-      item_.Set("QUANTIDADEITEMFORMULA", src.Field("QUANT"));
-    }
-    item_.Post();
+    item_.Nova({}, [&] {
+      item_.Definir("CODIGOFORMULAPADRAO", formula);
+      item_.Definir("SEQUENCIAITEM", posicao);
+      item_.Definir("FASEITEMFORMULA", fase);
+      item_.Definir("CALCULOITEMFORMULA", 0);
+      item_.Definir("CODIGOGRUPO", grupo);
+      item_.Definir("CODIGOPRODUTO", produto);
+      const std::string qsp = services::Aparar(src.Field("INDQSP").AsString());
+      if (forma == 1) {
+        item_.Definir("QUANTIDADEITEMFORMULA", src.Field("QUANT"));
+        item_.Definir("SIGLAUNIDADE", unidade);
+        item_.Definir("CALCULOITEMFORMULA", 1);
+      } else if (qsp == "S") {
+        item_.Definir("QUANTIDADEITEMFORMULA", src.Field("QUANT"));
+        item_.Definir("CALCULOITEMFORMULA", 2);
+      } else if (qsp == "N") {
+        item_.Definir("QUANTIDADEITEMFORMULA", src.Field("QUANT"));
+      }
+    });
     buscas_.ItemGravado(origem, grupo, produto);
   }
 
@@ -673,7 +677,10 @@ class PassoItens {
   run::ContextoExecucao& ctx_;
   const TipoFormula& t_;
   BuscasFormula& buscas_;
-  db::Dataset item_;
+  db::PendingWrites retidos_;
+  LinhaPendente item_;
+  // Read for the widths of the item's texts.
+  db::Query colunas_;
   std::int64_t bloco_ = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "migrations/registers/convenio.h"
 
-#include "db/dataset.h"
+#include "db/pending_writes.h"
 #include "db/query.h"
 #include "migrations/registers/convenio_sql.h"
 #include "platform/interacao.h"
@@ -26,26 +26,26 @@ db::Value NomeAparado(const db::Value& nome) {
   return services::Aparar(nome.AsString());
 }
 
-// Texts go as read (a null one as the empty text), cut by the dataset to
-// the widths of CONVENIO.
-void PreencherConvenio(const db::Query& src, const CodigosEndereco& endereco, db::Dataset& conv) {
+// Texts go as read (a null one as the empty text), cut to the widths of
+// CONVENIO.
+void PreencherConvenio(const db::Query& src, const CodigosEndereco& endereco, LinhaPendente& conv) {
   const auto& f = [&src](const char* nome) -> const db::Value& { return src.Field(nome); };
-  conv.Set("CODIGOCONVENIO", f("COD_EMPRESA"));
-  conv.Set("NOMECONVENIO", f("NOM_EMPRESA").AsString());
-  conv.Set("CNPJCONVENIO", f("NUM_CNPJ").AsString());
-  conv.Set("IECONVENIO", f("NUM_INSCEST").AsString());
-  conv.Set("DIARECEBIMENTOCONVENIO", f("DIA_VENCTO"));
+  conv.Definir("CODIGOCONVENIO", f("COD_EMPRESA"));
+  conv.Definir("NOMECONVENIO", f("NOM_EMPRESA").AsString());
+  conv.Definir("CNPJCONVENIO", f("NUM_CNPJ").AsString());
+  conv.Definir("IECONVENIO", f("NUM_INSCEST").AsString());
+  conv.Definir("DIARECEBIMENTOCONVENIO", f("DIA_VENCTO"));
   const db::Value& desconto = f("PRC_DESCONTO");
-  conv.Set("DESCONTOCONVENIO", desconto.IsNull() ? db::Value(0) : desconto);
-  conv.Set("CODIGOBAIRRO", endereco.bairro);
-  conv.Set("CODIGOCIDADE", endereco.cidade);
-  conv.Set("ENDERECOCONVENIO", f("END_EMPRESA").AsString());
-  conv.Set("NUMEROENDERECOCONVENIO", f("NUM_ENDERECO").AsString());
-  conv.Set("CEPCONVENIO", f("CEP_EMPRESA").AsString());
-  conv.Set("COMPLEMENTOCONVENIO", f("CMP_ENDERECO").AsString());
-  conv.Set("TELEFONECONVENIO", f("NUM_FONE").AsString());
+  conv.Definir("DESCONTOCONVENIO", desconto.IsNull() ? db::Value(0) : desconto);
+  conv.Definir("CODIGOBAIRRO", endereco.bairro);
+  conv.Definir("CODIGOCIDADE", endereco.cidade);
+  conv.Definir("ENDERECOCONVENIO", f("END_EMPRESA").AsString());
+  conv.Definir("NUMEROENDERECOCONVENIO", f("NUM_ENDERECO").AsString());
+  conv.Definir("CEPCONVENIO", f("CEP_EMPRESA").AsString());
+  conv.Definir("COMPLEMENTOCONVENIO", f("CMP_ENDERECO").AsString());
+  conv.Definir("TELEFONECONVENIO", f("NUM_FONE").AsString());
   if (const std::string uf = f("EST_EMPRESA").AsString(); services::SiglaEstadoValida(uf)) {
-    conv.Set("SIGLAESTADO", uf);
+    conv.Definir("SIGLAESTADO", uf);
   }
 }
 
@@ -59,10 +59,11 @@ void MigrarConvenio(run::ContextoExecucao& ctx) {
   services::BuscasDestino buscas(destino, services::AposCriar::kSemCommit);
   std::int64_t contador_cidade = buscas.MaiorCodigoCidade();
   std::int64_t contador_bairro = buscas.MaiorCodigoBairro();
-  db::Dataset convenios(destino, pg::qu_ManutencaoConvenio, {pg::us_Convenio_Insert, "", ""},
-                        /*cached_updates=*/true);
-  convenios.SetParam("VMI_PARCODIGOCONVENIO", 0);
-  convenios.Open();
+  db::PendingWrites retidos(destino);
+  LinhaPendente convenios(destino, retidos, pg::us_Convenio_Insert);
+  db::Query colunas(destino, pg::qu_ManutencaoConvenio);
+  colunas.SetParam("VMI_PARCODIGOCONVENIO", 0);
+  convenios.CortarTextos(LargurasDasColunas(colunas));
   db::Query src(ctx.origem, sql::origem::qu_DadosConvenio);
   {
     services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
@@ -84,15 +85,13 @@ void MigrarConvenio(run::ContextoExecucao& ctx) {
             const CodigosEndereco endereco = BuscarOuCriarEndereco(
                 buscas, NomeAparado(src.Field("BAI_EMPRESA")),
                 NomeAparado(src.Field("CID_EMPRESA")), contador_bairro, contador_cidade, [] {});
-            convenios.Append();
-            PreencherConvenio(src, endereco, convenios);
-            convenios.Post();
+            convenios.Nova({}, [&] { PreencherConvenio(src, endereco, convenios); });
             src.Next();
             ctx.ui.AtualizarRegistro(++processados);
           }
           // A refused agreement names its code in the database's message.
           ctx.registro_lido.clear();
-          convenios.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+          retidos.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
         },
         [] {});
     services::Confirmar(destino);

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "db/dataset.h"
+#include "db/pending_writes.h"
 #include "db/query.h"
 #include "migrations/registers/excipiente_sql.h"
 #include "routine/insercoes_pendentes.h"
@@ -31,18 +31,18 @@ void MigrarExcipiente(run::ContextoExecucao& ctx) {
     db::Query src(ctx.origem, sql::origem::qu_DadosExcipiente);
     src.Open();
     ctx.ui.FecharAviso();
-    db::Dataset excipiente(destino, pg::qu_ManutencaoProdutoExcipiente,
-                           {pg::us_ProdutoExcipiente_Insert, "", ""}, /*cached_updates=*/true);
-    excipiente.SetParam("VMI_PARCODIGOGRUPO", 0);
-    excipiente.SetParam("VMI_PARCODIGOPRODUTO", 0);
-    excipiente.Open();
+    db::PendingWrites retidos(destino);
+    LinhaPendente excipiente(destino, retidos, pg::us_ProdutoExcipiente_Insert);
+    db::Query colunas(destino, pg::qu_ManutencaoProdutoExcipiente);
+    colunas.SetParam("VMI_PARCODIGOGRUPO", 0);
+    colunas.SetParam("VMI_PARCODIGOPRODUTO", 0);
+    excipiente.CortarTextos(LargurasDasColunas(colunas));
     const std::int64_t total = src.RecordCount();
     ctx.ui.IniciarEtapa("Importar Excipientes", std::to_string(total));
     // Nothing here adds, removes or re-keys products.
     PrimeiroProdutoDoCodigo produtos(destino);
     const auto enviar = [&] {
-      excipiente.Cancel();
-      excipiente.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
+      retidos.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
       services::Confirmar(destino);
     };
     std::int64_t contador = 0;
@@ -55,14 +55,13 @@ void MigrarExcipiente(run::ContextoExecucao& ctx) {
             const auto excip =
                 materia ? produtos(src.Field("CD_PRODUTO_EXCIPIENTE").AsInteger()) : std::nullopt;
             if (materia && excip) {
-              excipiente.Append();
-              excipiente.Set("CODIGOGRUPO", materia->grupo);
-              excipiente.Set("CODIGOPRODUTO", materia->produto);
-              excipiente.Set("CODIGOGRUPOEXCIPIENTE", excip->grupo);
-              excipiente.Set("CODIGOPRODUTOEXCIPIENTE", excip->produto);
-              excipiente.Set("TIPOCALCULOEXCIPIENTE", 1);
-              excipiente.Post();
-              if (excipiente.PendingCount() >= kPorEnvio) enviar();
+              excipiente.Nova({});
+              excipiente.Definir("CODIGOGRUPO", materia->grupo);
+              excipiente.Definir("CODIGOPRODUTO", materia->produto);
+              excipiente.Definir("CODIGOGRUPOEXCIPIENTE", excip->grupo);
+              excipiente.Definir("CODIGOPRODUTOEXCIPIENTE", excip->produto);
+              excipiente.Definir("TIPOCALCULOEXCIPIENTE", 1);
+              if (retidos.size() >= kPorEnvio) enviar();
             }
             src.Next();
             ctx.ui.AtualizarRegistro(++contador);

@@ -18,8 +18,13 @@ constexpr const char* kAvisoVenda = "OBSERVACAOVENDAPRODUTO";
 ProdutosPendentes::ProdutosPendentes(db::PgConnection& destino, services::ArquivoAtomico& verificar)
     : destino_(destino),
       verificar_(verificar),
-      qu_produto_(destino, pg::qu_Produto, db::UpdateSql{pg::us_Produto_Insert, {}, {}}, true) {
-  // The widths of the routine's field definitions.
+      retidas_(destino),
+      qu_produto_(destino, retidas_, pg::us_Produto_Insert) {
+  db::Query colunas(destino, pg::qu_Produto);
+  colunas.SetParam("VMI_PARCODIGOGRUPO", 0);
+  colunas.SetParam("VMI_PARCODIGOPRODUTO", 0);
+  db::NameMap<std::size_t> larguras = LargurasDasColunas(colunas);
+  // The widths of the routine's field definitions, in place of the columns'.
   for (const auto& [campo, largura] :
        std::initializer_list<std::pair<const char*, std::size_t>>{{"CODIGODCB", 10},
                                                                   {"CODIGONCM", 10},
@@ -29,11 +34,9 @@ ProdutosPendentes::ProdutosPendentes(db::PgConnection& destino, services::Arquiv
                                                                   {"DESCRICAOROTULOPRODUTO", 50},
                                                                   {"SIGLAUNIDADE", 10},
                                                                   {"SIGLAUNIDADEESTOQUE", 10}}) {
-    qu_produto_.SetFieldWidth(campo, largura);
+    larguras[campo] = largura;
   }
-  qu_produto_.SetParam("VMI_PARCODIGOGRUPO", 0);
-  qu_produto_.SetParam("VMI_PARCODIGOPRODUTO", 0);
-  qu_produto_.Open();
+  qu_produto_.CortarTextos(std::move(larguras));
 }
 
 void ProdutosPendentes::EscreverLinha(const std::string& linha) {
@@ -44,11 +47,10 @@ void ProdutosPendentes::EscreverLinha(const std::string& linha) {
 void ProdutosPendentes::Postar(const LinhaProduto& linha,
                                const std::optional<std::string>& observacao,
                                const std::optional<std::string>& aviso) {
-  qu_produto_.Append();
-  for (const auto& [campo, valor] : linha.campos) qu_produto_.Set(campo, valor);
-  qu_produto_.Set(kObservacao, observacao ? db::Value(*observacao) : db::Value());
-  qu_produto_.Set(kAvisoVenda, aviso ? db::Value(*aviso) : db::Value());
-  qu_produto_.Post();
+  qu_produto_.Nova({});
+  for (const auto& [campo, valor] : linha.campos) qu_produto_.Definir(campo, valor);
+  qu_produto_.Definir(kObservacao, observacao ? db::Value(*observacao) : db::Value());
+  qu_produto_.Definir(kAvisoVenda, aviso ? db::Value(*aviso) : db::Value());
 }
 
 void ProdutosPendentes::Gravar() {
@@ -56,8 +58,7 @@ void ProdutosPendentes::Gravar() {
   try {
     GravarJuntos();
   } catch (const db::Error& e) {
-    qu_produto_.Cancel();
-    qu_produto_.CancelUpdates();
+    retidas_.Clear();
     if (db::IsLockConflict(e)) {
       // Another session's lock is no fault of any one row.
       linhas_.clear();
@@ -88,7 +89,7 @@ void ProdutosPendentes::GravarJuntos() {
     if (l.aviso_venda) aviso = limpos[i++];
     Postar(l, observacao, aviso);
   }
-  qu_produto_.ApplyUpdates();
+  retidas_.Apply();
 }
 
 // The held rows replayed one at a time, each with its check line written
@@ -96,20 +97,19 @@ void ProdutosPendentes::GravarJuntos() {
 // inserted as it is posted.
 void ProdutosPendentes::GravarUmAUm() {
   for (const auto& l : linhas_) Postar(l, std::nullopt, std::nullopt);
-  const std::size_t obs = qu_produto_.InsertParamIndex(kObservacao);
-  const std::size_t aviso = qu_produto_.InsertParamIndex(kAvisoVenda);
-  auto& retidas = qu_produto_.pending();
+  const std::size_t obs = qu_produto_.Posicao(kObservacao);
+  const std::size_t aviso = qu_produto_.Posicao(kAvisoVenda);
   try {
-    retidas.Replay(db::PendingWrites::OnRefusal::kStop, [&](std::size_t i) {
+    retidas_.Replay(db::PendingWrites::OnRefusal::kStop, [&](std::size_t i) {
       const LinhaProduto& l = linhas_[i];
       if (l.verificar) EscreverLinha(*l.verificar);
       if (l.observacao) {
-        retidas.params(i)[obs] =
-            qu_produto_.Cut(kObservacao, services::NormalizarTexto(destino_, *l.observacao, 0));
+        retidas_.params(i)[obs] =
+            qu_produto_.Cortado(kObservacao, services::NormalizarTexto(destino_, *l.observacao, 0));
       }
       if (l.aviso_venda) {
-        retidas.params(i)[aviso] =
-            qu_produto_.Cut(kAvisoVenda, services::NormalizarTexto(destino_, *l.aviso_venda, 0));
+        retidas_.params(i)[aviso] = qu_produto_.Cortado(
+            kAvisoVenda, services::NormalizarTexto(destino_, *l.aviso_venda, 0));
       }
     });
   } catch (...) {

@@ -1,20 +1,19 @@
 #pragma once
 // The products read since the last commit point, held and sent together
 // there: their observation texts cleaned by the target in one statement,
-// their inserts held by the dataset's cached updates (PendingWrites) and
-// sent in one pipelined apply. Should that apply be refused, the rows are
-// replayed one at a time, so that the rows before the refused one are
-// written and the error is the refused row's own, as when each row is
-// inserted as it is posted.
+// their inserts held (LinhaPendente) and sent in one pipelined apply. Should that apply be refused,
+// the rows are replayed one at a time, so that the rows before the refused one are written and the
+// error is the refused row's own, as when each row is inserted as it is posted.
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "db/dataset.h"
+#include "db/pending_writes.h"
 #include "db/pg_connection.h"
 #include "db/value.h"
 #include "platform/arquivo_atomico.h"
+#include "routine/insercoes_pendentes.h"
 
 namespace migrations::produto {
 
@@ -49,7 +48,8 @@ class ProdutosPendentes {
 
   db::PgConnection& destino_;
   services::ArquivoAtomico& verificar_;
-  db::Dataset qu_produto_;
+  db::PendingWrites retidas_;
+  LinhaPendente qu_produto_;
   std::vector<LinhaProduto> linhas_;
   bool falhou_ = false;  // a row was refused: nothing more is written
 };

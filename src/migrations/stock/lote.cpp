@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "db/ascii.h"
-#include "db/dataset.h"
 #include "db/error.h"
+#include "db/pending_writes.h"
 #include "db/query.h"
 #include "migrations/stock/lote_sql.h"
 #include "routine/insercoes_pendentes.h"
@@ -137,9 +137,11 @@ class MigracaoLote {
 
   void Executar() {
     auto& destino = ctx_.destino;
-    db::Dataset lote(destino, pg::qu_Lote, {pg::us_Lote_Insert, "", ""}, /*cached_updates=*/true);
-    lote.SetParam("VMI_PARLOTEINTERNO", 0);
-    lote.Open();
+    db::PendingWrites retidos(destino);
+    LinhaPendente lote(destino, retidos, pg::us_Lote_Insert);
+    db::Query colunas(destino, pg::qu_Lote);
+    colunas.SetParam("VMI_PARLOTEINTERNO", 0);
+    lote.CortarTextos(LargurasDasColunas(colunas));
     ProdutosDoTipo produtos(destino, t_.tipo_grupo);
     const std::unordered_set<std::int64_t> fornecedores =
         CarregarCodigos(destino, pg::kCodigosFornecedor);
@@ -159,11 +161,8 @@ class MigracaoLote {
     std::int64_t bloco = 1;
     std::int64_t percorridos = 0;
     std::int64_t gravados = 0;
-    const auto enviar = [&] {
-      lote.Cancel();
-      lote.pending().ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
-    };
-    // The batches posted before a failure are sent and kept.
+    const auto enviar = [&] { retidos.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop); };
+    // The batches held before a failure are sent and kept.
     GuardarGravadosAoFalhar(
         destino,
         [&] {
@@ -186,15 +185,12 @@ class MigracaoLote {
                 break;
             }
             if (!fora && produto) {
-              lote.Append();
-              Preencher(lote, src, *produto, fornecedores, buscas, cnpj);
-              lote.Post();
+              lote.Nova({}, [&] { Preencher(lote, src, *produto, fornecedores, buscas, cnpj); });
               ++gravados;
               if (bloco == kPorConfirmacao) {
                 enviar();
                 destino.CommitPoint();
-                lote.Close();
-                lote.Open();
+                lote.CortarTextos(LargurasDasColunas(colunas));
                 bloco = 0;
               }
               ++bloco;
@@ -216,53 +212,53 @@ class MigracaoLote {
   }
 
  private:
-  void Preencher(db::Dataset& lote, const db::Query& src, const ProdutoLote& produto,
+  void Preencher(LinhaPendente& lote, const db::Query& src, const ProdutoLote& produto,
                  const std::unordered_set<std::int64_t>& fornecedores,
                  services::BuscasDestino& buscas, db::Query& cnpj) {
     if (filial_destino_ > 0) {
       if (t_.completo) buscas.GarantirFilial(filial_destino_);
-      lote.Set("CODIGOFILIAL", filial_destino_);
+      lote.Definir("CODIGOFILIAL", filial_destino_);
     }
-    lote.Set("CODIGOGRUPO", produto.grupo);
-    lote.Set("CODIGOPRODUTO", produto.produto);
-    lote.Set("CODIGOFORNECEDOR", Fornecedor(src.Field("CDFNR"), fornecedores, cnpj));
-    lote.Set("DATAENTRADALOTE", src.Field("DTENT"));
-    lote.Set("DATAFABRICACAOLOTE", src.Field("DTFAB"));
-    lote.Set("DATAVALIDADELOTE", src.Field("DTVAL"));
-    lote.Set("QUANTIDADECOMPROMETIDALOTE", 0);
+    lote.Definir("CODIGOGRUPO", produto.grupo);
+    lote.Definir("CODIGOPRODUTO", produto.produto);
+    lote.Definir("CODIGOFORNECEDOR", Fornecedor(src.Field("CDFNR"), fornecedores, cnpj));
+    lote.Definir("DATAENTRADALOTE", src.Field("DTENT"));
+    lote.Definir("DATAFABRICACAOLOTE", src.Field("DTFAB"));
+    lote.Definir("DATAVALIDADELOTE", src.Field("DTVAL"));
+    lote.Definir("QUANTIDADECOMPROMETIDALOTE", 0);
     if (t_.completo) {
-      lote.Set("PROCEDENCIALOTE", src.Field("ORLOT"));
-      lote.Set("FATORCORRECAOLOTE", src.Field("FATORCORRECAO"));
+      lote.Definir("PROCEDENCIALOTE", src.Field("ORLOT"));
+      lote.Definir("FATORCORRECAOLOTE", src.Field("FATORCORRECAO"));
       if (src.Field("FATORCORRECAO").IsNull() && FatorIndefinido(src)) {
         ctx_.log.RegistrarLog(
             kNomeLog,
             "Fator de correção não calculado (diluição 0 ou água 100%): " + ctx_.registro_lido);
       }
-      lote.Set("LOTEFORNECEDOR", src.Field("NRLOT"));
-      lote.Set("DENSIDADELOTE", src.Field("DENSI"));
+      lote.Definir("LOTEFORNECEDOR", src.Field("NRLOT"));
+      lote.Definir("DENSIDADELOTE", src.Field("DENSI"));
       const db::Value& conversao = src.Field("PRO_CONV");
       const db::Value fator_ui =
           conversao.IsNull() ? db::Value() : db::Value(conversao.AsFloat() * 1000);
-      lote.Set("FATORUI", fator_ui);
-      lote.Set("FATORUTR", fator_ui);
+      lote.Definir("FATORUI", fator_ui);
+      lote.Definir("FATORUTR", fator_ui);
       const db::Value& ufc = src.Field("FATORUFC");
-      lote.Set("FATORUFC", ufc.IsNull() ? db::Value() : db::Value(ufc.AsFloat() * 1000));
-      lote.Set("QUANTIDADELOTE",
-               importa_quantidade_
-                   ? QuantidadeConvertida(src.Field("ESTAT"), src.Field("UNIDA").AsString())
-                   : 0.0);
-      lote.Set("LOTEEMUSO", src.Field("LOTEEMUSO"));
+      lote.Definir("FATORUFC", ufc.IsNull() ? db::Value() : db::Value(ufc.AsFloat() * 1000));
+      lote.Definir("QUANTIDADELOTE",
+                   importa_quantidade_
+                       ? QuantidadeConvertida(src.Field("ESTAT"), src.Field("UNIDA").AsString())
+                       : 0.0);
+      lote.Definir("LOTEEMUSO", src.Field("LOTEEMUSO"));
       return;
     }
-    lote.Set("PROCEDENCIALOTE", src.Field("ORLOT").AsString());
-    lote.Set("LOTEFORNECEDOR", src.Field("NRLOT").AsString());
-    lote.Set("FATORCORRECAOLOTE", src.Field("DILUI").AsFloat());
-    lote.Set("DENSIDADELOTE", src.Field("DENSI").AsFloat());
-    lote.Set("QUANTIDADELOTE", importa_quantidade_ ? src.Field("ESTAT").AsFloat() : 0.0);
+    lote.Definir("PROCEDENCIALOTE", src.Field("ORLOT").AsString());
+    lote.Definir("LOTEFORNECEDOR", src.Field("NRLOT").AsString());
+    lote.Definir("FATORCORRECAOLOTE", src.Field("DILUI").AsFloat());
+    lote.Definir("DENSIDADELOTE", src.Field("DENSI").AsFloat());
+    lote.Definir("QUANTIDADELOTE", importa_quantidade_ ? src.Field("ESTAT").AsFloat() : 0.0);
     if (t_.homeopatia) {
-      lote.Set("METODOLOTE", src.Field("UNIHP").AsString());
-      lote.Set("DINAMIZACAOLOTE", src.Field("POTENCIA"));
-      if (src.Field("STLOT").AsString() == "L") lote.Set("LOTEEMUSO", 1);
+      lote.Definir("METODOLOTE", src.Field("UNIHP").AsString());
+      lote.Definir("DINAMIZACAOLOTE", src.Field("POTENCIA"));
+      if (src.Field("STLOT").AsString() == "L") lote.Definir("LOTEEMUSO", 1);
     }
   }
 

@@ -39,6 +39,11 @@ TEST(CotacaoTest, CommaOrPointReadTheSameAndAnythingElseIsOne) {
   }
 }
 
+// The C library keeps the list of folders it parses from LOCPATH to find a
+// locale outside its archive and never frees it: under the leak checker
+// that memory is the library's, not the program's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 // A locale holding only LC_NUMERIC, with `separador` as its decimal point,
 // compiled into `pasta` for LOCPATH to find: a machine with either
 // separator, whatever locales this one has installed.

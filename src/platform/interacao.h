@@ -39,6 +39,9 @@ class Interacao {
   virtual void ProcessarEventos() = 0;
 };
 
+// The wait window's text while a routine reads what it needs.
+inline constexpr const char* kCarregandoDados = "Carregando dados...";
+
 // Closes the wait window when the scope ends, whatever happens inside.
 class AvisoAberto {
  public:

@@ -198,7 +198,6 @@ void ExecutarRotinaEtapa(ContextoExecucao& ctx, const Etapa& e, const RotinaEtap
   if (!rctx.unidade.concluida) diario->MarcarConcluida(etapa, indice);
 }
 
-// The run's account reachable from its context while the run lasts.
 // The run's account and steps, in the context while the run lasts.
 class ExecucaoNoContexto {
  public:

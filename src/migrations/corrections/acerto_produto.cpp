@@ -69,7 +69,7 @@ void ExecutarAcerto(run::ContextoExecucao& ctx, const Acerto& acerto,
     auto& destino = ctx.destino;
     // The group typed in the window; 0 (all groups) when it is not a number.
     const std::int64_t filtro = acerto.filtra_grupo ? ctx.parametros.CampoInteiro(kCampoGrupo) : 0;
-    ctx.ui.ExibirAviso("Carregando dados...");
+    ctx.ui.ExibirAviso(services::kCarregandoDados);
     db::Query src(ctx.origem, sql::origem::qu_DadosProduto);
     src.Open();
     ctx.ui.FecharAviso();

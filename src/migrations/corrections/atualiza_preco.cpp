@@ -37,7 +37,7 @@ void AtualizarPrecos(run::ContextoExecucao& ctx) {
   // products stops the step in the driver.
   db::Query src(ctx.origem, origem::kPrecosProdutos);
   {
-    services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
+    services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
     src.Open();
   }
   ExecutarRotina(ctx, {"Atualizar Preços", "Erro ao importar atualizar preços!\r"}, [&](bool&) {

@@ -56,7 +56,7 @@ std::unordered_map<std::int64_t, std::vector<SinonimoLido>> LerSinonimos(db::Con
 void AcertarSinonimos(run::ContextoExecucao& ctx) {
   ExecutarRotina(ctx, {kNomeLog, "Erro ao acerta sinonimos!\r"}, [&ctx](bool&) {
     auto& destino = ctx.destino;
-    ctx.ui.ExibirAviso("Carregando dados...");
+    ctx.ui.ExibirAviso(services::kCarregandoDados);
     db::Query produtos(ctx.origem, origem::qu_DadosProduto);
     produtos.Open();
     ctx.ui.FecharAviso();

@@ -33,7 +33,6 @@ namespace {
 constexpr int kCodigoMigracao = 6;
 constexpr std::int64_t kPorConfirmacao = 1000;
 constexpr std::int64_t kFormaPadrao = 2;
-constexpr const char* kCarregando = "Carregando dados...";
 constexpr const char* kTituloGrupo = "Grupo";
 
 // What sets the three kinds of formulas apart.
@@ -692,7 +691,7 @@ void Migrar(run::ContextoExecucao& ctx, const TipoFormula& t) {
   db::Query src(ctx.origem, t.qu_cabecalhos);
   src.SetRecordKey("Fórmula", {"CDFRM"});
   src.Open();
-  { const services::AvisoAberto aviso(ctx.ui, kCarregando); }
+  { const services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados); }
   ExecutarRotina(ctx, {t.nome_log, t.mensagem_erro}, [&](bool& iniciou) {
     BuscasFormula buscas(destino);
     PassoItens itens(ctx, t, buscas);

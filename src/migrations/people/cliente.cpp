@@ -197,7 +197,7 @@ void MigrarCliente(run::ContextoExecucao& ctx) {
   const std::int64_t maior_cidade = buscas.MaiorCodigoCidade();
   db::Query origem(ctx.origem, sql::origem::qu_dadoscliente);
   {
-    services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
+    services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
     origem.Open();
   }
   ExecutarRotina(ctx, {"Migrar Clientes", "Erro ao importar clientes!\n"}, [&](bool&) {

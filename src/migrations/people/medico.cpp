@@ -90,7 +90,7 @@ class MigracaoMedico {
     contador_cidade_ = buscas_.MaiorCodigoCidade();
     db::Query src(ctx_.origem, origem::qu_DadosMedico);
     {
-      services::AvisoAberto aviso(ctx_.ui, "Carregando dados...");
+      services::AvisoAberto aviso(ctx_.ui, services::kCarregandoDados);
       src.Open();
     }
     const std::int64_t total = src.RecordCount();

@@ -55,7 +55,7 @@ class MigracaoPaciente {
   void Percorrer() {
     {
       // A large history's customers take a while: the wait says so.
-      services::AvisoAberto aviso(ctx_.ui, "Carregando dados...");
+      services::AvisoAberto aviso(ctx_.ui, services::kCarregandoDados);
       clientes_ = services::CarregarClientesPorCodigoFc(destino_);
       existentes_ = CarregarCodigos(destino_, pg::kCodigosPaciente);
     }
@@ -122,7 +122,7 @@ void MigrarPaciente(run::ContextoExecucao& ctx) {
   // there ends the run.
   db::Query origem(ctx.origem, sql::origem::qu_DadosPaciente);
   {
-    services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
+    services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
     origem.Open();
   }
   ExecutarRotina(ctx, {"Migrar Pacientes", "Erro ao importar pacientes!\n"},

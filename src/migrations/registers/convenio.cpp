@@ -66,7 +66,7 @@ void MigrarConvenio(run::ContextoExecucao& ctx) {
   convenios.CortarTextos(LargurasDasColunas(colunas));
   db::Query src(ctx.origem, sql::origem::qu_DadosConvenio);
   {
-    services::AvisoAberto aviso(ctx.ui, "Carregando dados...");
+    services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
     src.Open();
   }
   ExecutarRotina(ctx, {kNomeLog, kMensagemErro}, [&](bool&) {

@@ -27,7 +27,7 @@ constexpr std::size_t kPorEnvio = 1000;
 void MigrarExcipiente(run::ContextoExecucao& ctx) {
   ExecutarRotina(ctx, {kNomeLog, "Erro ao importar excipiente!\r"}, [&ctx](bool&) {
     auto& destino = ctx.destino;
-    ctx.ui.ExibirAviso("Carregando dados...");
+    ctx.ui.ExibirAviso(services::kCarregandoDados);
     db::Query src(ctx.origem, sql::origem::qu_DadosExcipiente);
     src.Open();
     ctx.ui.FecharAviso();

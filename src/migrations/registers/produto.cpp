@@ -35,7 +35,6 @@ constexpr const char* kSemGrupos =
     "Nenhum grupo foi localizado!\r\n"
     "Para continuar a importação cadastre as referências dos grupos na tabela GRUPO do "
     "kalendrium.";
-constexpr const char* kCarregando = "Carregando dados...";
 constexpr std::int64_t kProdutosPorConfirmacao = 1000;
 
 struct Cotacoes {
@@ -226,7 +225,7 @@ class MontagemProduto {
 // The unit correction over the whole table and its commit.
 void CorrigirUnidades(run::ContextoExecucao& ctx) {
   {
-    services::AvisoAberto aviso(ctx.ui, kCarregando);
+    services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
     db::Query qu_sql_produto(ctx.destino, pg::qu_SqlProduto_Unidade);
     qu_sql_produto.ExecSql();
   }
@@ -248,7 +247,7 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo, Bus
   db::Query src(ctx.origem, tipo.consulta);
   src.SetRecordKey("Produto", {"CDPRO"});
   {
-    services::AvisoAberto aviso(ctx.ui, kCarregando);
+    services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
     src.Open();
   }
   ctx.ui.ProcessarEventos();

@@ -43,7 +43,6 @@ constexpr std::int64_t kClienteNaoMigrado = 2;
 constexpr const char* kNomeLogErro = "Migrar Vendas";
 constexpr const char* kNomeLog = "Migrar Vedas";
 constexpr const char* kMensagemErro = "Erro ao importar venda!\n";
-constexpr const char* kAguarde = "Carregando dados...";
 
 // A date of the tab, day/month/year.
 db::DateTime LerData(const std::string& texto) {
@@ -80,7 +79,7 @@ class MigracaoVenda {
     // source reads every order of the period for them, then sorts the
     // three readings.
     std::optional<services::AvisoAberto> aguarde;
-    aguarde.emplace(ctx_.ui, kAguarde);
+    aguarde.emplace(ctx_.ui, services::kCarregandoDados);
     GarantirFiliais(inicio, fim);
 
     db::PendingWrites fila(destino_);
@@ -180,7 +179,7 @@ class MigracaoVenda {
     ctx_.registro_lido.clear();
     enviar();
     {
-      services::AvisoAberto aviso(ctx_.ui, kAguarde);
+      services::AvisoAberto aviso(ctx_.ui, services::kCarregandoDados);
       db::Query(destino_, pg::kVolumeFormasTipo5e6).ExecSql();
       destino_.CommitPoint();
     }

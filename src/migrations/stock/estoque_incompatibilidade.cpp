@@ -41,7 +41,7 @@ void PercorrerProdutos(run::ContextoExecucao& ctx, const Passagem& p, InsercoesP
   ExecutarRotina(ctx, {p.nome_erro, ""}, [&](bool&) {
     preparar();
     PrimeiroProdutoDoCodigo busca(ctx.destino);
-    ctx.ui.ExibirAviso("Carregando dados...");
+    ctx.ui.ExibirAviso(services::kCarregandoDados);
     db::Query src(ctx.origem, origem::kProdutosParaAcerto);
     src.Open();
     ctx.ui.FecharAviso();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "db/encoding.h"
@@ -108,7 +109,15 @@ class Status {
 
 double Scaled(std::int64_t v, int scale) {
   if (scale >= 0) return static_cast<double>(v);
-  return static_cast<double>(v) / std::pow(10.0, -scale);
+  // Each power of ten a NUMERIC's scale can have is exact in a double, as
+  // std::pow gives it; a table spares the call per value.
+  static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                          1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                          1e14, 1e15, 1e16, 1e17, 1e18};
+  const int n = -scale;
+  const double divisor = n < static_cast<int>(std::size(kPotencias)) ? kPotencias[n]
+                                                                     : std::pow(10.0, n);
+  return static_cast<double>(v) / divisor;
 }
 
 // The client answers SIGINT and SIGTERM by shutting every attachment down
@@ -515,6 +524,12 @@ std::unique_ptr<FbConnection> FbConnection::ConnectAgain() const {
   auto other = std::make_unique<FbConnection>();
   other->Connect(impl_->settings);
   return other;
+}
+
+void FbConnection::CancelOperation() {
+  if (!connected()) return;
+  Status st;
+  impl_->att->cancelOperation(st.get(), fb_cancel_raise);
 }
 
 void FbConnection::Disconnect() {

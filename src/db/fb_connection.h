@@ -43,6 +43,10 @@ class FbConnection final : public Connection {
   // Connect (its own transaction, read only as this one's): a second
   // reading can then run while this one does.
   std::unique_ptr<FbConnection> ConnectAgain() const;
+  // Stops what this attachment is running on another thread (a reading
+  // the source is still sorting): it fails there with the source's
+  // "operation cancelled". Safe from any thread; nothing when idle.
+  void CancelOperation();
 
   std::unique_ptr<Statement> Prepare(std::string_view sql) override;
   std::string RowAtText(const std::string& sql, const std::string& columns,

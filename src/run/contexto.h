@@ -8,6 +8,7 @@
 #include "db/fb_connection.h"
 #include "db/pg_connection.h"
 #include "platform/interacao.h"
+#include "run/antecipacao.h"
 #include "run/parametros.h"
 
 namespace run {
@@ -46,6 +47,9 @@ struct ContextoExecucao {
   // The steps of the run in progress (set by the driver); null outside a
   // run.
   const std::vector<Etapa>* etapas = nullptr;
+  // What the run started ahead for its routines (set by the driver); null
+  // outside a run.
+  Antecipacoes* antecipacoes = nullptr;
 };
 
 using Rotina = void (*)(ContextoExecucao&);

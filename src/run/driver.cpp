@@ -191,6 +191,7 @@ void ExecutarRotinaEtapa(ContextoExecucao& ctx, const Etapa& e, const RotinaEtap
   ContextoExecucao rctx{ctx.origem,   ctx.destino,    registrada,   ctx.log,
                         ctx.controle, ctx.parametros, ctx.abrir_log};
   rctx.resumo = ctx.resumo;
+  rctx.antecipacoes = ctx.antecipacoes;
   rctx.unidade.fecho = diario->TextoConclusao(etapa, indice);
   rctx.opcao = ctx.opcao;
   ExecutarRotinaProtegida(rctx, e, rotina, diario);
@@ -198,18 +199,21 @@ void ExecutarRotinaEtapa(ContextoExecucao& ctx, const Etapa& e, const RotinaEtap
   if (!rctx.unidade.concluida) diario->MarcarConcluida(etapa, indice);
 }
 
-// The run's account and steps, in the context while the run lasts.
+// The run's account, steps and work started ahead, in the context while
+// the run lasts.
 class ExecucaoNoContexto {
  public:
   ExecucaoNoContexto(ContextoExecucao& ctx, ResumoExecucao& resumo,
-                     const std::vector<Etapa>& etapas)
-      : ctx_(ctx), resumo_(ctx.resumo), etapas_(ctx.etapas) {
+                     const std::vector<Etapa>& etapas, Antecipacoes& antecipacoes)
+      : ctx_(ctx), resumo_(ctx.resumo), etapas_(ctx.etapas), antecipacoes_(ctx.antecipacoes) {
     ctx_.resumo = &resumo;
     ctx_.etapas = &etapas;
+    ctx_.antecipacoes = &antecipacoes;
   }
   ~ExecucaoNoContexto() {
     ctx_.resumo = resumo_;
     ctx_.etapas = etapas_;
+    ctx_.antecipacoes = antecipacoes_;
   }
   ExecucaoNoContexto(const ExecucaoNoContexto&) = delete;
   ExecucaoNoContexto& operator=(const ExecucaoNoContexto&) = delete;
@@ -218,7 +222,34 @@ class ExecucaoNoContexto {
   ContextoExecucao& ctx_;
   ResumoExecucao* resumo_;
   const std::vector<Etapa>* etapas_;
+  Antecipacoes* antecipacoes_;
 };
+
+// Starts the work ahead of every routine the run will reach: its step
+// ticked, not declined nor finished by the run it continues. What cannot
+// be started is left to the routine's turn.
+void Antecipar(ContextoExecucao& ctx, const std::vector<Etapa>& etapas,
+               const ExecucaoRegistrada* retomada, Antecipacoes& antecipacoes) {
+  for (std::size_t i = 0; i < etapas.size(); ++i) {
+    const Etapa& e = etapas[i];
+    const auto etapa = static_cast<int>(i);
+    if (!ctx.parametros.Marcado(e.caixa)) continue;
+    if (retomada != nullptr) {
+      const auto d = retomada->decisoes.find(etapa);
+      if (d != retomada->decisoes.end() && !d->second) continue;
+    }
+    for (std::size_t j = 0; j < e.rotinas.size(); ++j) {
+      const RotinaEtapa& r = e.rotinas[j];
+      if (r.antecipar == nullptr) continue;
+      if (retomada != nullptr && retomada->Concluida(etapa, static_cast<int>(j))) continue;
+      try {
+        antecipacoes.Guardar(r.nome, r.antecipar(ctx));
+      } catch (const std::exception&) {
+        // The routine meets the same failure at its turn, and reports it.
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -237,8 +268,10 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
   const std::size_t inicio = ctx.log.linhas().size();
   const bool valida = ctx.parametros.Marcado(kValidaDependencia);
   ResumoExecucao resumo;
-  const ExecucaoNoContexto no_contexto(ctx, resumo, etapas);
+  Antecipacoes antecipacoes;
+  const ExecucaoNoContexto no_contexto(ctx, resumo, etapas, antecipacoes);
   try {
+    Antecipar(ctx, etapas, retomada, antecipacoes);
     for (std::size_t i = 0; i < etapas.size(); ++i) {
       const Etapa& e = etapas[i];
       const auto etapa = static_cast<int>(i);
@@ -254,7 +287,10 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
         decisao = ctx.controle.ValidarImportacao(e.codigo, e.funcionalidade, valida);
         if (diario != nullptr) diario->RegistrarDecisao(etapa, *decisao);
       }
-      if (!*decisao) continue;
+      if (!*decisao) {
+        for (const RotinaEtapa& rotina : e.rotinas) antecipacoes.Tomar(rotina.nome);
+        continue;
+      }
       const std::size_t linhas_antes = ctx.log.linhas().size();
       bool executou_rotina = false;
       for (std::size_t j = 0; j < e.rotinas.size(); ++j) {
@@ -263,11 +299,15 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
         executou_rotina = true;
         ExecutarRotinaEtapa(ctx, e, e.rotinas[j], etapa, indice, diario, retomada != nullptr);
       }
+      // What a routine of the step left untaken (it failed before taking
+      // it) stops now, as it does for a declined step.
+      for (const RotinaEtapa& rotina : e.rotinas) antecipacoes.Tomar(rotina.nome);
       if (executou_rotina) {
         resumo.RegistrarEtapa(e.funcionalidade, ctx.log.EntradasDesde(linhas_antes));
       }
     }
   } catch (const std::exception& ex) {
+    antecipacoes.Descartar();
     r.erro = true;
     r.interrompida = services::Interrompido();
     // Levels the failed step left open: its committed rows stay, a server
@@ -282,6 +322,7 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
     MostrarFim(ctx.ui, r.interrompida, ex);
     return r;
   }
+  antecipacoes.Descartar();
   if (diario != nullptr) diario->Encerrar();
   r.erro = ErroRegistrado(ctx.log.linhas(), inicio);
   ctx.log.FinalizarLog();

@@ -1,6 +1,7 @@
 #pragma once
 // The fixed order of a run: one row per option, kinds that others refer to
 // first.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct RotinaEtapa {
   // What the routine runs, for the check before a run; null: nothing to
   // check.
   ListaSentencas sentencas = nullptr;
+  // Started when the run starts, when the step is to run (see
+  // antecipacao.h); null: nothing is. It may give nothing, and the routine
+  // then does that work at its turn.
+  std::unique_ptr<Antecipacao> (*antecipar)(ContextoExecucao&) = nullptr;
 };
 
 struct Etapa {

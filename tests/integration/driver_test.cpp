@@ -76,6 +76,35 @@ void RotinaInterrompida(run::ContextoExecucao& ctx) {
   });
 }
 
+// Work started ahead for a routine, which says when it starts and when it
+// is let go (and whether the progress window still showed then).
+bool* g_progresso_visivel = nullptr;
+class Antecipada final : public run::Antecipacao {
+ public:
+  explicit Antecipada(std::string nome) : nome_(std::move(nome)) {
+    g_ordem->push_back("antecipa " + nome_);
+  }
+  ~Antecipada() override {
+    g_ordem->push_back("solta " + nome_ + (*g_progresso_visivel ? " em execução" : " no fim"));
+  }
+  Antecipada(const Antecipada&) = delete;
+  Antecipada& operator=(const Antecipada&) = delete;
+
+ private:
+  std::string nome_;
+};
+template <const char* kNome>
+std::unique_ptr<run::Antecipacao> Antecipar(run::ContextoExecucao&) {
+  return std::make_unique<Antecipada>(kNome);
+}
+constexpr char kA[] = "A";
+constexpr char kToma[] = "toma";
+constexpr char kC[] = "C";
+void RotinaQueToma(run::ContextoExecucao& ctx) {
+  const auto a = ctx.antecipacoes->Tomar("toma");
+  g_ordem->push_back(a ? "toma" : "nada a tomar");
+}
+
 std::vector<run::Etapa> Tabela() {
   return {{"cb_Grupo", 2, "Importar Grupo", {{"A", RotinaA}}},
           {"cb_Fornecedor", 12, "Importar Fornecedor", {{"B", RotinaB}}},
@@ -111,6 +140,7 @@ class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_ordem = &ordem_;
+    g_progresso_visivel = &ui_.progresso_visivel;
     db_.Exec("CREATE TABLE teste (id integer primary key)");
     destino_.Connect(db_.settings());
     log_.CriarLog();
@@ -468,6 +498,37 @@ namespace {
 // The technician's stop ends the run as SIGINT does (the routine undone and
 // logged as failed, the footer written, the message saying so), but the
 // program goes on: the next start offers to continue the run and runs.
+// Work a routine starts ahead begins with the run for every ticked step,
+// goes to its routine, and is let go once its step is over, or at once
+// when the run stops, while the progress still shows.
+TEST_F(DriverTest, WorkStartedAheadGoesToItsRoutineOrIsLetGoAfterItsStep) {
+  const std::vector<run::Etapa> tabela{
+      {"cb_Grupo", 2, "Importar Grupo", {{"A", RotinaA, nullptr, Antecipar<kA>}}},
+      {"cb_Fornecedor", 12, "Importar Fornecedor", {{"toma", RotinaQueToma, nullptr,
+                                                      Antecipar<kToma>}}},
+      {"cb_Cliente", 5, "Importar Cliente", {{"C", RotinaC, nullptr, Antecipar<kC>}}},
+      {"cb_Lote", 7, "Importar Lote", {{"interrompida", RotinaInterrompida}}},
+      {"cb_Medico", 4, "Importar Medico", {{"C", RotinaC, nullptr, Antecipar<kC>}}}};
+  parametros_.Marcar("cb_Grupo", true);
+  parametros_.Marcar("cb_Fornecedor", true);
+  {
+    auto ctx = Contexto();
+    const auto r = run::IniciarMigracao(ctx, tabela);
+    EXPECT_FALSE(r.erro);
+  }
+  EXPECT_EQ(ordem_, (std::vector<std::string>{"antecipa A", "antecipa toma", "A",
+                                              "solta A em execução", "toma",
+                                              "solta toma em execução"}));
+  ordem_.clear();
+  parametros_.Marcar("cb_Lote", true);
+  parametros_.Marcar("cb_Medico", true);
+  auto ctx = Contexto();
+  const auto r = run::IniciarMigracao(ctx, tabela);
+  EXPECT_TRUE(r.interrompida);
+  EXPECT_EQ(ordem_, (std::vector<std::string>{"antecipa C", "interrompida",
+                                              "solta C em execução"}));
+}
+
 TEST_F(DriverTest, TheTechniciansStopEndsTheRunAndTheNextStartRuns) {
   parametros_.Marcar("cb_Grupo", true);
   parametros_.Marcar("cb_Lote", true);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 
 #include "db/encoding.h"
 #include "db/error.h"
@@ -165,6 +167,33 @@ TEST(FbConnection, RowsReadAheadComeInOrderAndAFailureWhereItStands) {
   for (q.Open(); !q.Eof(); q.Next()) EXPECT_EQ(q.Field("b").AsInteger(), 250 + n++);
   EXPECT_EQ(n, 6);
   EXPECT_THROW(q.RecordCount(), db::Error);
+}
+
+// A reading the source is still computing stops with an error when another
+// thread cancels it, and the attachment serves the next reading.
+TEST(FbConnection, CancellingStopsAReadingStillRunning) {
+  testenv::TempDir dir;
+  const auto file = dir.path() / "tipos.fdb";
+  testenv::MakeFirebirdDb(file, kTypes);
+  db::FbConnection origem;
+  origem.Connect(testenv::Embedded(file));
+  // Billions of rows to count: it ends only when cancelled.
+  auto longa = origem.Prepare(
+      "SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
+  auto contagem = std::async(std::launch::async, [&] {
+    auto c = longa->Open({});
+    std::vector<db::Value> row;
+    c->Fetch(row);
+  });
+  // Cancelling before the reading has begun cancels nothing: asked again
+  // until it ends.
+  while (contagem.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    origem.CancelOperation();
+  }
+  EXPECT_THROW(contagem.get(), db::Error);
+  db::Query q(origem, "SELECT CODIGO FROM T_TIPOS ORDER BY CODIGO");
+  q.Open();
+  EXPECT_EQ(q.Field("CODIGO").AsInteger(), 1);
 }
 
 TEST(FbConnection, ReadsOverTcpFromAServer) {

@@ -9,6 +9,7 @@
 
 #include "migrations/etapas.h"
 #include "migrations/sales/venda.h"
+#include "run/antecipacao.h"
 #include "run/driver.h"
 #include "support/fontes.h"
 #include "support/test_env.h"
@@ -458,6 +459,37 @@ TEST_F(VendaTest, IngredientsAndPackagingOfEachFormula) {
   EXPECT_EQ(Embalagens(amb_, 56), embalagens);
   EXPECT_EQ(amb_.Scalar(sql_unidades), unidades);
   EXPECT_EQ(amb_.Scalar(sql_metodos), "1 CH,2 TM,3 FC,5 dh");
+}
+
+// Readings the run started ahead (the source sorting them while the steps
+// before write) give the very rows the routine reads at its turn; readings
+// started for another period are dropped and read again.
+TEST(VendaAntecipada, ReadingsStartedAheadGiveTheSameSales) {
+  testenv::AmbienteRotina na_vez(kVendas);
+  na_vez.target().Exec(kDestino);
+  DefinirPeriodo(na_vez, "02/03/2024", "30/03/2024");
+  migrations::MigrarVenda(na_vez.ctx());
+  ASSERT_TRUE(na_vez.ui().mensagens.empty());
+  for (const char* antecipada_desde : {"02/03/2024", "01/01/2024"}) {
+    SCOPED_TRACE(antecipada_desde);
+    testenv::AmbienteRotina amb(kVendas);
+    amb.target().Exec(kDestino);
+    DefinirPeriodo(amb, antecipada_desde, "30/03/2024");
+    run::Antecipacoes antecipacoes;
+    auto leituras = migrations::AnteciparVenda(amb.ctx());
+    ASSERT_NE(leituras, nullptr);
+    antecipacoes.Guardar("MigrarVenda", std::move(leituras));
+    amb.ctx().antecipacoes = &antecipacoes;
+    DefinirPeriodo(amb, "02/03/2024", "30/03/2024");
+    migrations::MigrarVenda(amb.ctx());
+    ASSERT_TRUE(amb.ui().mensagens.empty()) << amb.ui().mensagens[0];
+    EXPECT_EQ(antecipacoes.Tomar("MigrarVenda"), nullptr);  // taken
+    EXPECT_EQ(Vendas(amb), Vendas(na_vez));
+    EXPECT_EQ(Formulas(amb, 51), Formulas(na_vez, 51));
+    EXPECT_EQ(Itens(amb, 51), Itens(na_vez, 51));
+    EXPECT_EQ(Embalagens(amb, 51), Embalagens(na_vez, 51));
+    EXPECT_EQ(amb.LinhasLog(), na_vez.LinhasLog());
+  }
 }
 
 // One order of the period without items.

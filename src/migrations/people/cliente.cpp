@@ -196,6 +196,7 @@ void MigrarCliente(run::ContextoExecucao& ctx) {
   const std::int64_t maior_bairro = buscas.MaiorCodigoBairro();
   const std::int64_t maior_cidade = buscas.MaiorCodigoCidade();
   db::Query origem(ctx.origem, sql::origem::qu_dadoscliente);
+  origem.SetCountSql(sql::origem::kContagemClientes);
   {
     services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
     origem.Open();
@@ -206,7 +207,7 @@ void MigrarCliente(run::ContextoExecucao& ctx) {
 }
 
 run::SentencasRotina SentencasMigrarCliente() {
-  run::SentencasRotina s{{sql::origem::qu_dadoscliente},
+  run::SentencasRotina s{{sql::origem::qu_dadoscliente, sql::origem::kContagemClientes},
                          {pg::kAtributoCodigoClienteFc, pg::us_ClienteInsercao,
                           pg::kCodigosClienteFc, pg::kProximoCliente},
                          {{"CLIENTE", "CODIGOCLIENTEFC"}}};

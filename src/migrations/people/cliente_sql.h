@@ -52,4 +52,9 @@ inline constexpr const char* qu_dadoscliente =
     "  LEFT JOIN T_CLIENTE_PES_JURIDICA c2 ON (c.CD_CLIENTE = c2.CD_CLIENTE)\n"
     " ORDER BY c.CD_CLIENTE";
 
+// The rows qu_dadoscliente reads: one per customer, since both tables it
+// joins have the customer's code as their whole primary key. Counting them
+// through the joins took as long again as a tenth of the reading.
+inline constexpr const char* kContagemClientes = "SELECT COUNT(*) FROM T_CLIENTE";
+
 }  // namespace sql::origem

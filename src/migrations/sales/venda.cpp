@@ -1,5 +1,6 @@
 #include "migrations/sales/venda.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -43,6 +44,9 @@ constexpr std::int64_t kClienteNaoMigrado = 2;
 constexpr const char* kNomeLogErro = "Migrar Vendas";
 constexpr const char* kNomeLog = "Migrar Vedas";
 constexpr const char* kMensagemErro = "Erro ao importar venda!\n";
+// The routine's name in the step table, under which the run keeps what it
+// started ahead for it.
+constexpr const char* kRotina = "MigrarVenda";
 
 // A date of the tab, day/month/year.
 db::DateTime LerData(const std::string& texto) {
@@ -55,6 +59,106 @@ bool NumeroInteiro(double n) {
   return n == std::floor(n) && n >= std::numeric_limits<std::int32_t>::min() &&
          n <= std::numeric_limits<std::int32_t>::max();
 }
+
+// How a formula and an ingredient row that cannot be read are named.
+void NomearRegistros(db::Query& formulas, db::Query& itens) {
+  formulas.SetRecordKey("Fórmula do orçamento", {"NRRQU", "CDFIL", "NUMEROFORMULA"});
+  itens.SetRecordKey("Item de fórmula do orçamento", {"NRRQU", "CDFIL", "NUMEROFORMULA"});
+}
+
+// The formulas of the period and their rows, each read on an attachment
+// of its own and opened on a thread of its own, so that the source sorts
+// both at once, and while other work goes on: from the start of the run
+// when the run starts it ahead (the steps before the sales write
+// meanwhile), else from the routine's turn. Each reading is then fetched
+// ahead on its own thread while the rows before are written.
+class LeiturasVenda final : public run::Antecipacao {
+ public:
+  // Null where the source refuses a second attachment.
+  static std::unique_ptr<LeiturasVenda> Abrir(const db::FbConnection& origem,
+                                              const db::DateTime& inicio,
+                                              const db::DateTime& fim) {
+    auto formulas = OutraLeitura(origem);
+    if (!formulas) return nullptr;
+    auto itens = OutraLeitura(origem);
+    if (!itens) return nullptr;
+    return std::unique_ptr<LeiturasVenda>(
+        new LeiturasVenda(std::move(formulas), std::move(itens), inicio, fim));
+  }
+
+  // A sort still running is stopped, not waited for to its end.
+  ~LeiturasVenda() override {
+    bool abrindo = false;
+    for (auto& a : aberturas_) {
+      if (a.valid() && a.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        abrindo = true;
+      }
+    }
+    if (abrindo) {
+      origem_formulas_->CancelOperation();
+      origem_itens_->CancelOperation();
+    }
+    for (auto& a : aberturas_) {
+      if (a.valid()) a.wait();
+    }
+  }
+  LeiturasVenda(const LeiturasVenda&) = delete;
+  LeiturasVenda& operator=(const LeiturasVenda&) = delete;
+
+  bool DoPeriodo(const db::DateTime& inicio, const db::DateTime& fim) const {
+    return inicio == inicio_ && fim == fim_;
+  }
+
+  // Waits until both are open; a failure is raised in the order of the
+  // readings.
+  void Aguardar() {
+    for (auto& a : aberturas_) a.wait();
+    for (auto& a : aberturas_) a.get();
+    aberturas_.clear();
+  }
+
+  db::Query& formulas() { return formulas_; }
+  db::Query& itens() { return itens_; }
+
+ private:
+  LeiturasVenda(std::unique_ptr<db::FbConnection> origem_formulas,
+                std::unique_ptr<db::FbConnection> origem_itens, const db::DateTime& inicio,
+                const db::DateTime& fim)
+      : origem_formulas_(std::move(origem_formulas)),
+        origem_itens_(std::move(origem_itens)),
+        formulas_(*origem_formulas_, origem::FC12100),
+        itens_(*origem_itens_, origem::FC12110),
+        inicio_(inicio),
+        fim_(fim) {
+    NomearRegistros(formulas_, itens_);
+    for (db::Query* q : {&formulas_, &itens_}) {
+      q->SetReadAhead(true);
+      q->SetParam("vmd_DataInicial", inicio);
+      q->SetParam("vmd_DataFinal", fim);
+      aberturas_.push_back(std::async(std::launch::async, [q] { q->Open(); }));
+    }
+  }
+
+  // A second attachment to the source, or null where it is refused.
+  static std::unique_ptr<db::FbConnection> OutraLeitura(const db::FbConnection& origem) {
+    std::unique_ptr<db::FbConnection> outra;
+    try {
+      outra = origem.ConnectAgain();
+    } catch (const db::Error&) {
+    }
+    // The client library may set up its signal handlers again.
+    services::InstalarTratadoresSinal();
+    return outra;
+  }
+
+  std::unique_ptr<db::FbConnection> origem_formulas_;
+  std::unique_ptr<db::FbConnection> origem_itens_;
+  db::Query formulas_;
+  db::Query itens_;
+  const db::DateTime inicio_;
+  const db::DateTime fim_;
+  std::vector<std::future<void>> aberturas_;  // last: the threads use the rest
+};
 
 class MigracaoVenda {
  public:
@@ -83,53 +187,45 @@ class MigracaoVenda {
     GarantirFiliais(inicio, fim);
 
     db::PendingWrites fila(destino_);
-    // The formulas and their rows are read on attachments of their own, so
-    // that the source sorts the three readings at once; where a second
-    // attachment is refused, one serves them all, one after the other.
-    const std::unique_ptr<db::FbConnection> origem_formulas = OutraLeitura();
-    const std::unique_ptr<db::FbConnection> origem_itens =
-        origem_formulas ? OutraLeitura() : nullptr;
+    // Where a second attachment is refused, the routine's own serves the
+    // three readings, one after the other.
+    std::unique_ptr<LeiturasVenda> leituras = LeiturasAntecipadas(inicio, fim);
+    if (!leituras) leituras = LeiturasVenda::Abrir(ctx_.origem, inicio, fim);
     db::Query vendas(ctx_.origem, origem::FC12000);
-    db::Query formulas(origem_formulas ? *origem_formulas : ctx_.origem, origem::FC12100);
-    db::Query itens(origem_itens ? *origem_itens : ctx_.origem, origem::FC12110);
-    // On an attachment of its own a reading is fetched ahead, on a thread
-    // of its own, while the rows before are written.
+    std::optional<db::Query> formulas_aqui;
+    std::optional<db::Query> itens_aqui;
+    if (!leituras) {
+      formulas_aqui.emplace(ctx_.origem, origem::FC12100);
+      itens_aqui.emplace(ctx_.origem, origem::FC12110);
+      NomearRegistros(*formulas_aqui, *itens_aqui);
+    }
+    db::Query& formulas = leituras ? leituras->formulas() : *formulas_aqui;
+    db::Query& itens = leituras ? leituras->itens() : *itens_aqui;
     vendas.SetRecordKey("Orçamento", {"NRRQU", "CDFIL"});
-    formulas.SetRecordKey("Fórmula do orçamento", {"NRRQU", "CDFIL", "NUMEROFORMULA"});
-    itens.SetRecordKey("Item de fórmula do orçamento", {"NRRQU", "CDFIL", "NUMEROFORMULA"});
-    formulas.SetReadAhead(origem_formulas != nullptr);
-    itens.SetReadAhead(origem_itens != nullptr);
     std::int64_t total = 0;
     std::optional<BuscasVenda> buscas_lidas;
     {
       // The source sorts its readings while the look-ups are read from the
       // target: each connection is used by one thread at a time.
-      const auto abrir = [&](std::vector<db::Query*> consultas) {
-        for (db::Query* q : consultas) {
+      std::vector<db::Query*> aqui{&vendas};
+      if (!leituras) aqui.insert(aqui.end(), {&formulas, &itens});
+      auto abertura = std::async(std::launch::async, [&] {
+        for (db::Query* q : aqui) {
           q->SetParam("vmd_DataInicial", inicio);
           q->SetParam("vmd_DataFinal", fim);
           q->Open();
           if (q == &vendas) total = vendas.RecordCount();
         }
-      };
-      std::vector<std::future<void>> aberturas;
-      if (origem_itens) {
-        for (db::Query* q : {&vendas, &formulas, &itens}) {
-          aberturas.push_back(std::async(std::launch::async, abrir, std::vector{q}));
-        }
-      } else {
-        aberturas.push_back(
-            std::async(std::launch::async, abrir, std::vector{&vendas, &formulas, &itens}));
-      }
+      });
       try {
         buscas_lidas.emplace(destino_, fila);
       } catch (...) {
-        for (auto& a : aberturas) a.wait();
+        abertura.wait();
         throw;
       }
       // A failure is raised in the order of the readings.
-      for (auto& a : aberturas) a.wait();
-      for (auto& a : aberturas) a.get();
+      abertura.get();
+      if (leituras) leituras->Aguardar();
     }
     aguarde.reset();
     BuscasVenda& buscas = *buscas_lidas;
@@ -224,16 +320,15 @@ class MigracaoVenda {
     }
   }
 
-  // A second attachment to the source, or null where it is refused.
-  std::unique_ptr<db::FbConnection> OutraLeitura() {
-    std::unique_ptr<db::FbConnection> outra;
-    try {
-      outra = ctx_.origem.ConnectAgain();
-    } catch (const db::Error&) {
-    }
-    // The client library may set up its signal handlers again.
-    services::InstalarTratadoresSinal();
-    return outra;
+  // The readings the run started ahead for this period, if any.
+  std::unique_ptr<LeiturasVenda> LeiturasAntecipadas(const db::DateTime& inicio,
+                                                     const db::DateTime& fim) {
+    if (ctx_.antecipacoes == nullptr) return nullptr;
+    std::unique_ptr<run::Antecipacao> a = ctx_.antecipacoes->Tomar(kRotina);
+    auto* leituras = dynamic_cast<LeiturasVenda*>(a.get());
+    if (leituras == nullptr || !leituras->DoPeriodo(inicio, fim)) return nullptr;
+    a.release();
+    return std::unique_ptr<LeiturasVenda>(leituras);
   }
 
   // GarantirTaxaEntrega: the delivery fee 1, created when missing.
@@ -288,6 +383,11 @@ class MigracaoVenda {
 void MigrarVenda(run::ContextoExecucao& ctx) {
   ExecutarRotina(ctx, {kNomeLogErro, kMensagemErro},
                  [&](bool& /*iniciou*/) { MigracaoVenda(ctx).Executar(); });
+}
+
+std::unique_ptr<run::Antecipacao> AnteciparVenda(run::ContextoExecucao& ctx) {
+  return LeiturasVenda::Abrir(ctx.origem, LerData(ctx.parametros.Campo("ed_DataInicial")),
+                              LerData(ctx.parametros.Campo("ed_DataFinal")));
 }
 
 run::SentencasRotina SentencasMigrarVenda() {

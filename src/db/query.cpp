@@ -52,6 +52,12 @@ void Query::Open() {
   Fetch();
 }
 
+void Query::ReadAheadFromHere() {
+  read_ahead_ = true;
+  if (!cursor_ || eof_ || dynamic_cast<ReadAheadCursor*>(cursor_.get()) != nullptr) return;
+  cursor_ = std::make_unique<ReadAheadCursor>(std::move(cursor_));
+}
+
 void Query::Close() {
   cursor_.reset();
   row_.clear();

@@ -31,6 +31,10 @@ class Query {
   // next Open on: only for a query whose connection nothing else uses
   // while it is open (RecordCount is refused).
   void SetReadAhead(bool on) { read_ahead_ = on; }
+  // The same for the rows after the current one of an open query: the
+  // thread that reads them is started by the caller's (with its priority),
+  // not by the one that opened the query.
+  void ReadAheadFromHere();
   // Names the rows of this reading ("Produto" and its key fields): a row
   // that cannot be read (an expression failing on its values) is then
   // found again, by its position, reading only its key and then one

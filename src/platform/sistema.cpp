@@ -2,6 +2,8 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <string_view>
@@ -76,6 +78,12 @@ std::optional<char> SeparadorDecimalDoLocale(const std::string& nome) {
 
 bool ErroPadraoEmTerminal() {
   return isatty(STDERR_FILENO) != 0;
+}
+
+void CederProcessador() {
+  // On Linux a thread's own id names it alone to setpriority.
+  const auto thread = static_cast<id_t>(syscall(SYS_gettid));
+  static_cast<void>(setpriority(PRIO_PROCESS, thread, 19));
 }
 
 }  // namespace services

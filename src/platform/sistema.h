@@ -26,4 +26,10 @@ std::optional<char> SeparadorDecimalDoLocale(const std::string& nome);
 // a file or a pipe.
 bool ErroPadraoEmTerminal();
 
+// The calling thread runs from now on in the processor time the rest of the
+// system leaves it (the lowest priority), as do the threads it starts; work
+// done ahead then never slows the work being waited for. Nothing where the
+// system refuses.
+void CederProcessador();
+
 }  // namespace services

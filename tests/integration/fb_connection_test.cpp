@@ -167,6 +167,14 @@ TEST(FbConnection, RowsReadAheadComeInOrderAndAFailureWhereItStands) {
   for (q.Open(); !q.Eof(); q.Next()) EXPECT_EQ(q.Field("b").AsInteger(), 250 + n++);
   EXPECT_EQ(n, 6);
   EXPECT_THROW(q.RecordCount(), db::Error);
+  // Read ahead from a row on: the rows after it come as before.
+  db::Query depois(origem, "SELECT B FROM T_BYTES WHERE B >= :DE ORDER BY B");
+  depois.SetParam("DE", 250);
+  depois.Open();
+  depois.Next();
+  depois.ReadAheadFromHere();
+  for (n = 1; !depois.Eof(); depois.Next()) EXPECT_EQ(depois.Field("b").AsInteger(), 250 + n++);
+  EXPECT_EQ(n, 6);
 }
 
 // A reading the source is still computing stops with an error when another

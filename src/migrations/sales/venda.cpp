@@ -19,6 +19,7 @@
 #include "migrations/sales/venda_sql.h"
 #include "platform/interacao.h"
 #include "platform/interrupcao.h"
+#include "platform/sistema.h"
 #include "routine/envio_paralelo.h"
 #include "routine/insercoes_pendentes.h"
 #include "routine/rotina.h"
@@ -74,16 +75,20 @@ void NomearRegistros(db::Query& formulas, db::Query& itens) {
 // ahead on its own thread while the rows before are written.
 class LeiturasVenda final : public run::Antecipacao {
  public:
+  // Sorted ahead of the routine's turn, the readings take only processor
+  // time the run leaves; at its turn, the routine waits for them.
+  enum class Vez { kAdiante, kDaRotina };
+
   // Null where the source refuses a second attachment.
   static std::unique_ptr<LeiturasVenda> Abrir(const db::FbConnection& origem,
                                               const db::DateTime& inicio,
-                                              const db::DateTime& fim) {
+                                              const db::DateTime& fim, Vez vez) {
     auto formulas = OutraLeitura(origem);
     if (!formulas) return nullptr;
     auto itens = OutraLeitura(origem);
     if (!itens) return nullptr;
     return std::unique_ptr<LeiturasVenda>(
-        new LeiturasVenda(std::move(formulas), std::move(itens), inicio, fim));
+        new LeiturasVenda(std::move(formulas), std::move(itens), inicio, fim, vez));
   }
 
   // A sort still running is stopped, not waited for to its end.
@@ -110,11 +115,14 @@ class LeiturasVenda final : public run::Antecipacao {
   }
 
   // Waits until both are open; a failure is raised in the order of the
-  // readings.
+  // readings. Their rows are then fetched ahead by threads of the routine's
+  // priority.
   void Aguardar() {
     for (auto& a : aberturas_) a.wait();
     for (auto& a : aberturas_) a.get();
     aberturas_.clear();
+    formulas_.ReadAheadFromHere();
+    itens_.ReadAheadFromHere();
   }
 
   db::Query& formulas() { return formulas_; }
@@ -123,7 +131,7 @@ class LeiturasVenda final : public run::Antecipacao {
  private:
   LeiturasVenda(std::unique_ptr<db::FbConnection> origem_formulas,
                 std::unique_ptr<db::FbConnection> origem_itens, const db::DateTime& inicio,
-                const db::DateTime& fim)
+                const db::DateTime& fim, Vez vez)
       : origem_formulas_(std::move(origem_formulas)),
         origem_itens_(std::move(origem_itens)),
         formulas_(*origem_formulas_, origem::FC12100),
@@ -132,10 +140,12 @@ class LeiturasVenda final : public run::Antecipacao {
         fim_(fim) {
     NomearRegistros(formulas_, itens_);
     for (db::Query* q : {&formulas_, &itens_}) {
-      q->SetReadAhead(true);
       q->SetParam("vmd_DataInicial", inicio);
       q->SetParam("vmd_DataFinal", fim);
-      aberturas_.push_back(std::async(std::launch::async, [q] { q->Open(); }));
+      aberturas_.push_back(std::async(std::launch::async, [q, vez] {
+        if (vez == Vez::kAdiante) services::CederProcessador();
+        q->Open();
+      }));
     }
   }
 
@@ -190,7 +200,9 @@ class MigracaoVenda {
     // Where a second attachment is refused, the routine's own serves the
     // three readings, one after the other.
     std::unique_ptr<LeiturasVenda> leituras = LeiturasAntecipadas(inicio, fim);
-    if (!leituras) leituras = LeiturasVenda::Abrir(ctx_.origem, inicio, fim);
+    if (!leituras) {
+      leituras = LeiturasVenda::Abrir(ctx_.origem, inicio, fim, LeiturasVenda::Vez::kDaRotina);
+    }
     db::Query vendas(ctx_.origem, origem::FC12000);
     std::optional<db::Query> formulas_aqui;
     std::optional<db::Query> itens_aqui;
@@ -387,7 +399,8 @@ void MigrarVenda(run::ContextoExecucao& ctx) {
 
 std::unique_ptr<run::Antecipacao> AnteciparVenda(run::ContextoExecucao& ctx) {
   return LeiturasVenda::Abrir(ctx.origem, LerData(ctx.parametros.Campo("ed_DataInicial")),
-                              LerData(ctx.parametros.Campo("ed_DataFinal")));
+                              LerData(ctx.parametros.Campo("ed_DataFinal")),
+                              LeiturasVenda::Vez::kAdiante);
 }
 
 run::SentencasRotina SentencasMigrarVenda() {

@@ -13,7 +13,6 @@ void Query::SetSql(std::string sql) {
   Close();
   sql_ = std::move(sql);
   statement_.reset();
-  count_sql_.clear();
   count_statement_.reset();
 }
 
@@ -154,8 +153,7 @@ std::int64_t Query::RecordCount() {
   if (auto n = cursor_->KnownRowCount()) return *n;
   if (read_ahead_) throw Error("rows read ahead are not counted: " + sql_);
   if (!count_statement_) {
-    count_statement_ = connection_.Prepare(
-        count_sql_.empty() ? "SELECT COUNT(*) FROM (" + sql_ + ") CONTAGEM" : count_sql_);
+    count_statement_ = connection_.Prepare("SELECT COUNT(*) FROM (" + sql_ + ") CONTAGEM");
   }
   auto c = count_statement_->Open(BoundParams(*count_statement_));
   std::vector<Value> r;

@@ -56,15 +56,8 @@ class Query {
   // Back to the first row (opens the query again when it has moved on).
   void First();
   // Rows of the open result; when the backend streams, a count query over
-  // the same text and parameters, or the count statement given.
+  // the same text and parameters.
   std::int64_t RecordCount();
-  // A statement that counts the same rows more cheaply (the rows of the
-  // driving table, where the reading only joins others on their whole
-  // primary key), with the same parameters; it answers RecordCount.
-  void SetCountSql(std::string sql) {
-    count_sql_ = std::move(sql);
-    count_statement_.reset();
-  }
 
   const Value& Field(std::string_view name) const;
   const Value& FieldAt(std::size_t index) const;
@@ -82,7 +75,6 @@ class Query {
   Connection& connection_;
   std::string sql_;
   std::unique_ptr<Statement> statement_;
-  std::string count_sql_;  // empty: the query's own text, counted
   std::unique_ptr<Statement> count_statement_;
   std::unordered_map<std::string, Value> params_;
   std::unique_ptr<Cursor> cursor_;

@@ -10,6 +10,7 @@
 #include "db/query.h"
 #include "migrations/people/cliente_sql.h"
 #include "routine/envio_paralelo.h"
+#include "routine/leitura_adiante.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -41,11 +42,13 @@ std::string SemBarrasInvertidas(std::string texto) {
 // One run of MigrarCliente from the record count on.
 class MigracaoCliente {
  public:
-  MigracaoCliente(run::ContextoExecucao& ctx, db::Query& origem, services::BuscasDestino& buscas,
-                  std::int64_t maior_bairro, std::int64_t maior_cidade)
+  MigracaoCliente(run::ContextoExecucao& ctx, LeituraAdiante& leitura,
+                  services::BuscasDestino& buscas, std::int64_t maior_bairro,
+                  std::int64_t maior_cidade)
       : ctx_(ctx),
         destino_(ctx.destino),
-        origem_(origem),
+        leitura_(leitura),
+        origem_(leitura.consulta()),
         buscas_(buscas),
         contador_bairro_(maior_bairro),
         contador_cidade_(maior_cidade),
@@ -58,7 +61,7 @@ class MigracaoCliente {
   void Executar() {
     std::int64_t total = 0;
     try {
-      total = origem_.RecordCount();
+      total = leitura_.Contar(sql::origem::kContagemClientes);
     } catch (const std::exception&) {
       // An unreadable count only leaves the progress without a total.
     }
@@ -170,6 +173,7 @@ class MigracaoCliente {
 
   run::ContextoExecucao& ctx_;
   db::PgConnection& destino_;
+  LeituraAdiante& leitura_;
   db::Query& origem_;
   services::BuscasDestino& buscas_;
   std::int64_t contador_bairro_;
@@ -195,14 +199,13 @@ void MigrarCliente(run::ContextoExecucao& ctx) {
   services::BuscasDestino buscas(destino);
   const std::int64_t maior_bairro = buscas.MaiorCodigoBairro();
   const std::int64_t maior_cidade = buscas.MaiorCodigoCidade();
-  db::Query origem(ctx.origem, sql::origem::qu_dadoscliente);
-  origem.SetCountSql(sql::origem::kContagemClientes);
+  LeituraAdiante leitura(ctx.origem, sql::origem::qu_dadoscliente);
   {
     services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
-    origem.Open();
+    leitura.consulta().Open();
   }
   ExecutarRotina(ctx, {"Migrar Clientes", "Erro ao importar clientes!\n"}, [&](bool&) {
-    MigracaoCliente(ctx, origem, buscas, maior_bairro, maior_cidade).Executar();
+    MigracaoCliente(ctx, leitura, buscas, maior_bairro, maior_cidade).Executar();
   });
 }
 

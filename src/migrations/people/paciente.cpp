@@ -8,6 +8,7 @@
 #include "migrations/people/paciente_sql.h"
 #include "routine/envio_paralelo.h"
 #include "routine/insercoes_pendentes.h"
+#include "routine/leitura_adiante.h"
 #include "routine/rotina.h"
 #include "run/log_migracao.h"
 #include "schema/buscas.h"
@@ -30,10 +31,11 @@ constexpr std::int64_t kMaximoLidosSemPonto = 1000;
 // One run of MigrarPaciente from the record count on.
 class MigracaoPaciente {
  public:
-  MigracaoPaciente(run::ContextoExecucao& ctx, db::Query& origem)
+  MigracaoPaciente(run::ContextoExecucao& ctx, LeituraAdiante& leitura)
       : ctx_(ctx),
         destino_(ctx.destino),
-        origem_(origem),
+        leitura_(leitura),
+        origem_(leitura.consulta()),
         pacientes_(destino_, pg::us_PacienteInsercao, InsercoesPendentes::Recusa::kInterrompe),
         limpeza_(destino_, pacientes_.linhas(),
                  services::LimpezaAdiada::Modo::kSomenteCaracteresNormais),
@@ -42,7 +44,7 @@ class MigracaoPaciente {
         envio_(destino_, {pacientes_.insercao()}, [this] { limpeza_.Completar(); }) {}
 
   void Executar() {
-    const std::int64_t total = origem_.RecordCount();
+    const std::int64_t total = leitura_.Contar();
     ctx_.ui.IniciarEtapa("Importar Paciente", std::to_string(total));
     GuardarGravadosAoFalhar(
         destino_, [this] { Percorrer(); }, [this] { envio_.EnviarAqui(pacientes_.linhas()); });
@@ -104,6 +106,7 @@ class MigracaoPaciente {
 
   run::ContextoExecucao& ctx_;
   db::PgConnection& destino_;
+  LeituraAdiante& leitura_;
   db::Query& origem_;
   InsercoesPendentes pacientes_;
   services::LimpezaAdiada limpeza_;  // the names, cleaned a block at a time
@@ -120,13 +123,13 @@ class MigracaoPaciente {
 void MigrarPaciente(run::ContextoExecucao& ctx) {
   // Opening the source comes before the routine's own handler: an error
   // there ends the run.
-  db::Query origem(ctx.origem, sql::origem::qu_DadosPaciente);
+  LeituraAdiante leitura(ctx.origem, sql::origem::qu_DadosPaciente);
   {
     services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
-    origem.Open();
+    leitura.consulta().Open();
   }
   ExecutarRotina(ctx, {"Migrar Pacientes", "Erro ao importar pacientes!\n"},
-                 [&](bool&) { MigracaoPaciente(ctx, origem).Executar(); });
+                 [&](bool&) { MigracaoPaciente(ctx, leitura).Executar(); });
 }
 
 run::SentencasRotina SentencasMigrarPaciente() {

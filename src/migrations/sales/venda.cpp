@@ -22,6 +22,7 @@
 #include "platform/sistema.h"
 #include "routine/envio_paralelo.h"
 #include "routine/insercoes_pendentes.h"
+#include "routine/leitura_adiante.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -83,9 +84,9 @@ class LeiturasVenda final : public run::Antecipacao {
   static std::unique_ptr<LeiturasVenda> Abrir(const db::FbConnection& origem,
                                               const db::DateTime& inicio,
                                               const db::DateTime& fim, Vez vez) {
-    auto formulas = OutraLeitura(origem);
+    auto formulas = OutraConexaoOrigem(origem);
     if (!formulas) return nullptr;
-    auto itens = OutraLeitura(origem);
+    auto itens = OutraConexaoOrigem(origem);
     if (!itens) return nullptr;
     return std::unique_ptr<LeiturasVenda>(
         new LeiturasVenda(std::move(formulas), std::move(itens), inicio, fim, vez));
@@ -147,18 +148,6 @@ class LeiturasVenda final : public run::Antecipacao {
         q->Open();
       }));
     }
-  }
-
-  // A second attachment to the source, or null where it is refused.
-  static std::unique_ptr<db::FbConnection> OutraLeitura(const db::FbConnection& origem) {
-    std::unique_ptr<db::FbConnection> outra;
-    try {
-      outra = origem.ConnectAgain();
-    } catch (const db::Error&) {
-    }
-    // The client library may set up its signal handlers again.
-    services::InstalarTratadoresSinal();
-    return outra;
   }
 
   std::unique_ptr<db::FbConnection> origem_formulas_;

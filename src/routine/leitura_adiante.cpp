@@ -1,0 +1,34 @@
+#include "routine/leitura_adiante.h"
+
+#include "db/error.h"
+#include "platform/interrupcao.h"
+
+namespace migrations {
+
+std::unique_ptr<db::FbConnection> OutraConexaoOrigem(const db::FbConnection& origem) {
+  std::unique_ptr<db::FbConnection> outra;
+  try {
+    outra = origem.ConnectAgain();
+  } catch (const db::Error&) {
+  }
+  // The client library may set up its signal handlers again.
+  services::InstalarTratadoresSinal();
+  return outra;
+}
+
+LeituraAdiante::LeituraAdiante(db::FbConnection& origem, std::string sql)
+    : origem_(origem),
+      sql_(std::move(sql)),
+      propria_(OutraConexaoOrigem(origem)),
+      consulta_(propria_ ? *propria_ : origem, sql_) {
+  consulta_.SetReadAhead(propria_ != nullptr);
+}
+
+std::int64_t LeituraAdiante::Contar(const char* contagem) {
+  db::Query q(origem_, contagem != nullptr ? std::string(contagem)
+                                           : "SELECT COUNT(*) FROM (" + sql_ + ") CONTAGEM");
+  q.Open();
+  return q.Eof() ? 0 : q.FieldAt(0).AsInteger();
+}
+
+}  // namespace migrations

@@ -1,0 +1,39 @@
+#pragma once
+// A source reading fetched ahead: its rows are read on a thread of their
+// own, over an attachment of their own, while the routine writes the rows
+// before them; the routine's attachment stays free for its count. Where
+// the source refuses a second attachment, the routine's serves the reading
+// row by row.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "db/fb_connection.h"
+#include "db/query.h"
+
+namespace migrations {
+
+// A second attachment to the source (its own transaction), or null where
+// the source refuses it.
+std::unique_ptr<db::FbConnection> OutraConexaoOrigem(const db::FbConnection& origem);
+
+class LeituraAdiante {
+ public:
+  LeituraAdiante(db::FbConnection& origem, std::string sql);
+  LeituraAdiante(const LeituraAdiante&) = delete;
+  LeituraAdiante& operator=(const LeituraAdiante&) = delete;
+
+  db::Query& consulta() { return consulta_; }
+  // The rows the reading gives, counted on the routine's attachment by
+  // `contagem` (a statement that counts the same rows more cheaply), or by
+  // counting the reading itself.
+  std::int64_t Contar(const char* contagem = nullptr);
+
+ private:
+  db::FbConnection& origem_;
+  const std::string sql_;
+  std::unique_ptr<db::FbConnection> propria_;
+  db::Query consulta_;  // after the attachment it reads over
+};
+
+}  // namespace migrations

@@ -92,20 +92,16 @@ class LeiturasVenda final : public run::Antecipacao {
         new LeiturasVenda(std::move(formulas), std::move(itens), inicio, fim, vez));
   }
 
-  // A sort still running is stopped, not waited for to its end.
+  // A sort still running is stopped, not waited for to its end. A cancel
+  // that comes before the source has begun the reading cancels nothing, so
+  // it is asked again until the reading ends.
   ~LeiturasVenda() override {
-    bool abrindo = false;
     for (auto& a : aberturas_) {
-      if (a.valid() && a.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        abrindo = true;
+      while (a.valid() &&
+             a.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        origem_formulas_->CancelOperation();
+        origem_itens_->CancelOperation();
       }
-    }
-    if (abrindo) {
-      origem_formulas_->CancelOperation();
-      origem_itens_->CancelOperation();
-    }
-    for (auto& a : aberturas_) {
-      if (a.valid()) a.wait();
     }
   }
   LeiturasVenda(const LeiturasVenda&) = delete;

@@ -270,9 +270,11 @@ class MigracaoVenda {
         enviar);
     antes_de_perguntar_ = nullptr;
     ctx_.registro_lido.clear();
-    enviar();
     {
+      // The block in flight and the rows still held (a second and more, with
+      // a long history) go under the wait, then the volume update.
       services::AvisoAberto aviso(ctx_.ui, services::kCarregandoDados);
+      enviar();
       db::Query(destino_, pg::kVolumeFormasTipo5e6).ExecSql();
       destino_.CommitPoint();
     }

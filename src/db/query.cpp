@@ -43,7 +43,7 @@ void Query::Open() {
   Close();
   Statement& st = Prepared();
   cursor_ = st.Open(BoundParams(st));
-  if (read_ahead_) cursor_ = std::make_unique<ReadAheadCursor>(std::move(cursor_));
+  if (read_ahead_) cursor_ = ReadAhead(std::move(cursor_));
   field_index_.Clear();
   const auto& cols = cursor_->columns();
   for (std::size_t i = 0; i < cols.size(); ++i) field_index_.Add(cols[i].name, i);
@@ -54,7 +54,13 @@ void Query::Open() {
 void Query::ReadAheadFromHere() {
   read_ahead_ = true;
   if (!cursor_ || eof_ || dynamic_cast<ReadAheadCursor*>(cursor_.get()) != nullptr) return;
-  cursor_ = std::make_unique<ReadAheadCursor>(std::move(cursor_));
+  cursor_ = ReadAhead(std::move(cursor_));
+}
+
+std::unique_ptr<Cursor> Query::ReadAhead(std::unique_ptr<Cursor> cursor) const {
+  auto adiante = std::make_unique<ReadAheadCursor>(std::move(cursor));
+  if (espera_) adiante->AoEsperar(espera_apos_, espera_);
+  return adiante;
 }
 
 void Query::Close() {

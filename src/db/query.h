@@ -3,6 +3,8 @@
 // re-executed with new parameter values without being parsed again.
 // Rows are read one at a time from the backend's cursor, so a large source
 // query is never held in memory whole.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -35,6 +37,12 @@ class Query {
   // thread that reads them is started by the caller's (with its priority),
   // not by the one that opened the query.
   void ReadAheadFromHere();
+  // For rows read ahead from the next Open or ReadAheadFromHere on: see
+  // ReadAheadCursor::AoEsperar.
+  void SetReadAheadWait(std::chrono::milliseconds after, std::function<void(bool)> espera) {
+    espera_apos_ = after;
+    espera_ = std::move(espera);
+  }
   // Names the rows of this reading ("Produto" and its key fields): a row
   // that cannot be read (an expression failing on its values) is then
   // found again, by its position, reading only its key and then one
@@ -65,6 +73,7 @@ class Query {
 
  private:
   Statement& Prepared();
+  std::unique_ptr<Cursor> ReadAhead(std::unique_ptr<Cursor> cursor) const;
   std::vector<Value> BoundParams(const Statement& st) const;
   void Fetch();
   std::shared_ptr<const FailedRow> LocateFailedRow(std::int64_t position,
@@ -77,6 +86,8 @@ class Query {
   std::unique_ptr<Statement> statement_;
   std::unique_ptr<Statement> count_statement_;
   std::unordered_map<std::string, Value> params_;
+  std::chrono::milliseconds espera_apos_{0};
+  std::function<void(bool)> espera_;
   std::unique_ptr<Cursor> cursor_;
   NameIndex field_index_;
   std::vector<Value> row_;

@@ -64,7 +64,17 @@ bool ReadAheadCursor::Fetch(std::vector<Value>& row) {
     }
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return !ready_.empty(); });
+      const auto pronto = [this] { return !ready_.empty(); };
+      if (espera_ && !changed_.wait_for(lock, espera_apos_, pronto)) {
+        lock.unlock();
+        espera_(true);
+        lock.lock();
+        changed_.wait(lock, pronto);
+        lock.unlock();
+        espera_(false);
+        lock.lock();
+      }
+      changed_.wait(lock, pronto);
       current_ = std::move(ready_.front());
       ready_.pop_front();
     }

@@ -8,11 +8,13 @@
 // While it is open, the wrapped cursor's connection belongs to the reading
 // thread: nothing else may use that connection until the cursor is
 // destroyed.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +33,15 @@ class ReadAheadCursor final : public Cursor {
   ~ReadAheadCursor() override;
   ReadAheadCursor(const ReadAheadCursor&) = delete;
   ReadAheadCursor& operator=(const ReadAheadCursor&) = delete;
+
+  // Told, on the caller's thread, when the caller has waited `after` for
+  // rows (true) and when they came (false): a reading the source is slow to
+  // give can then be shown as a wait.
+  using Espera = std::function<void(bool esperando)>;
+  void AoEsperar(std::chrono::milliseconds after, Espera espera) {
+    espera_apos_ = after;
+    espera_ = std::move(espera);
+  }
 
   const std::vector<Column>& columns() const override { return columns_; }
   bool Fetch(std::vector<Value>& row) override;
@@ -56,6 +67,8 @@ class ReadAheadCursor final : public Cursor {
   bool stop_ = false;
 
   // The caller's side.
+  std::chrono::milliseconds espera_apos_{0};
+  Espera espera_;
   Block current_;
   std::size_t next_row_ = 0;
   bool finished_ = false;

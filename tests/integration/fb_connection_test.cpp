@@ -177,6 +177,51 @@ TEST(FbConnection, RowsReadAheadComeInOrderAndAFailureWhereItStands) {
   EXPECT_EQ(n, 6);
 }
 
+// A caller that waits for rows read ahead is told once it has waited a
+// while, and again when they came: the slow row here is computed by the
+// source for a good fraction of a second.
+TEST(FbConnection, AWaitForRowsReadAheadIsToldWhenItLasts) {
+  testenv::TempDir dir;
+  const auto file = dir.path() / "bytes.fdb";
+  testenv::MakeFirebirdDb(file, kAllBytes);
+  db::FbConnection origem;
+  origem.Connect(testenv::Embedded(file));
+  db::Query q(origem,
+              "SELECT B, CASE WHEN B = 100 THEN (SELECT COUNT(*) FROM T_BYTES X, T_BYTES Y, "
+              "T_BYTES Z WHERE Z.B < 32) END AS LENTO FROM T_BYTES ORDER BY B");
+  std::vector<std::pair<bool, int>> avisos;  // told what, waiting for which row
+  int linha = 0;
+  q.SetReadAheadWait(std::chrono::milliseconds(100),
+                     [&](bool esperando) { avisos.emplace_back(esperando, linha + 1); });
+  q.SetReadAhead(true);
+  for (q.Open(); !q.Eof(); q.Next()) {
+    ASSERT_EQ(q.FieldAt(0).AsInteger(), linha);
+    ++linha;
+  }
+  EXPECT_EQ(linha, 256);
+  // Told in pairs, each wait ended; one of them the wait for the first
+  // block of rows, which holds the slow one (a block is 256 rows).
+  ASSERT_FALSE(avisos.empty());
+  ASSERT_EQ(avisos.size() % 2, 0u);
+  bool pela_lenta = false;
+  for (std::size_t i = 0; i < avisos.size(); i += 2) {
+    EXPECT_TRUE(avisos[i].first);
+    EXPECT_FALSE(avisos[i + 1].first);
+    EXPECT_EQ(avisos[i].second, avisos[i + 1].second);
+    if (avisos[i].second == 1) pela_lenta = true;
+  }
+  EXPECT_TRUE(pela_lenta) << avisos.front().second;
+  // Without a wait long enough, nothing is told.
+  avisos.clear();
+  db::Query rapida(origem, "SELECT B FROM T_BYTES ORDER BY B");
+  rapida.SetReadAheadWait(std::chrono::seconds(30),
+                          [&](bool esperando) { avisos.emplace_back(esperando, 0); });
+  rapida.SetReadAhead(true);
+  for (rapida.Open(); !rapida.Eof(); rapida.Next()) {
+  }
+  EXPECT_TRUE(avisos.empty());
+}
+
 // A reading the source is still computing stops with an error when another
 // thread cancels it, and the attachment serves the next reading.
 TEST(FbConnection, CancellingStopsAReadingStillRunning) {

@@ -46,6 +46,8 @@ constexpr std::int64_t kClienteNaoMigrado = 2;
 constexpr const char* kNomeLogErro = "Migrar Vendas";
 constexpr const char* kNomeLog = "Migrar Vedas";
 constexpr const char* kMensagemErro = "Erro ao importar venda!\n";
+// How long the routine waits for source rows before the wait window says so.
+constexpr std::chrono::milliseconds kEsperaMostrada{500};
 // The routine's name in the step table, under which the run keeps what it
 // started ahead for it.
 constexpr const char* kRotina = "MigrarVenda";
@@ -182,11 +184,25 @@ class MigracaoVenda {
     GarantirFiliais(inicio, fim);
 
     db::PendingWrites fila(destino_);
+    // Rows the source is slow to give (the end of a long sort) are waited
+    // for under the wait window, after half a second.
+    std::optional<services::AvisoAberto> espera_origem;
+    const auto esperando = [&](bool sim) {
+      if (sim) {
+        espera_origem.emplace(ctx_.ui, services::kCarregandoDados);
+      } else {
+        espera_origem.reset();
+      }
+    };
     // Where a second attachment is refused, the routine's own serves the
     // three readings, one after the other.
     std::unique_ptr<LeiturasVenda> leituras = LeiturasAntecipadas(inicio, fim);
     if (!leituras) {
       leituras = LeiturasVenda::Abrir(ctx_.origem, inicio, fim, LeiturasVenda::Vez::kDaRotina);
+    }
+    if (leituras) {
+      leituras->formulas().SetReadAheadWait(kEsperaMostrada, esperando);
+      leituras->itens().SetReadAheadWait(kEsperaMostrada, esperando);
     }
     db::Query vendas(ctx_.origem, origem::FC12000);
     std::optional<db::Query> formulas_aqui;

@@ -5,25 +5,27 @@
 // history) while the steps before them write.
 #include <map>
 #include <memory>
-#include <string>
-#include <string_view>
 
 namespace run {
+
+struct ContextoExecucao;
 
 class Antecipacao {
  public:
   virtual ~Antecipacao() = default;
 };
 
-// What the run started ahead, by routine name. A routine takes its own at
-// its turn; what no routine took (a step declined, a run stopped before
+// What the run started ahead, by routine (the function the step table
+// names, which takes its own at its turn); what no routine took (a step declined, a run stopped before
 // it) is dropped, and dropping stops what is still running.
 class Antecipacoes {
  public:
-  void Guardar(std::string rotina, std::unique_ptr<Antecipacao> a) {
-    if (a) por_rotina_[std::move(rotina)] = std::move(a);
+  using Rotina = void (*)(ContextoExecucao&);
+
+  void Guardar(Rotina rotina, std::unique_ptr<Antecipacao> a) {
+    if (a) por_rotina_[rotina] = std::move(a);
   }
-  std::unique_ptr<Antecipacao> Tomar(std::string_view rotina) {
+  std::unique_ptr<Antecipacao> Tomar(Rotina rotina) {
     auto i = por_rotina_.find(rotina);
     if (i == por_rotina_.end()) return nullptr;
     auto a = std::move(i->second);
@@ -33,7 +35,7 @@ class Antecipacoes {
   void Descartar() { por_rotina_.clear(); }
 
  private:
-  std::map<std::string, std::unique_ptr<Antecipacao>, std::less<>> por_rotina_;
+  std::map<Rotina, std::unique_ptr<Antecipacao>> por_rotina_;
 };
 
 }  // namespace run

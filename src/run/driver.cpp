@@ -243,7 +243,7 @@ void Antecipar(ContextoExecucao& ctx, const std::vector<Etapa>& etapas,
       if (r.antecipar == nullptr) continue;
       if (retomada != nullptr && retomada->Concluida(etapa, static_cast<int>(j))) continue;
       try {
-        antecipacoes.Guardar(r.nome, r.antecipar(ctx));
+        antecipacoes.Guardar(r.funcao, r.antecipar(ctx));
       } catch (const std::exception&) {
         // The routine meets the same failure at its turn, and reports it.
       }
@@ -287,8 +287,13 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
         decisao = ctx.controle.ValidarImportacao(e.codigo, e.funcionalidade, valida);
         if (diario != nullptr) diario->RegistrarDecisao(etapa, *decisao);
       }
+      // What the step's routines did not take (the step declined, or a
+      // routine failed before taking it) stops once the step is over.
+      const auto soltar = [&] {
+        for (const RotinaEtapa& rotina : e.rotinas) antecipacoes.Tomar(rotina.funcao);
+      };
       if (!*decisao) {
-        for (const RotinaEtapa& rotina : e.rotinas) antecipacoes.Tomar(rotina.nome);
+        soltar();
         continue;
       }
       const std::size_t linhas_antes = ctx.log.linhas().size();
@@ -299,9 +304,7 @@ ResultadoExecucao ExecutarMigracao(ContextoExecucao& ctx, const std::vector<Etap
         executou_rotina = true;
         ExecutarRotinaEtapa(ctx, e, e.rotinas[j], etapa, indice, diario, retomada != nullptr);
       }
-      // What a routine of the step left untaken (it failed before taking
-      // it) stops now, as it does for a declined step.
-      for (const RotinaEtapa& rotina : e.rotinas) antecipacoes.Tomar(rotina.nome);
+      soltar();
       if (executou_rotina) {
         resumo.RegistrarEtapa(e.funcionalidade, ctx.log.EntradasDesde(linhas_antes));
       }

@@ -101,7 +101,7 @@ constexpr char kA[] = "A";
 constexpr char kToma[] = "toma";
 constexpr char kC[] = "C";
 void RotinaQueToma(run::ContextoExecucao& ctx) {
-  const auto a = ctx.antecipacoes->Tomar("toma");
+  const auto a = ctx.antecipacoes->Tomar(RotinaQueToma);
   g_ordem->push_back(a ? "toma" : "nada a tomar");
 }
 

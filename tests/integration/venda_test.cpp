@@ -478,12 +478,12 @@ TEST(VendaAntecipada, ReadingsStartedAheadGiveTheSameSales) {
     run::Antecipacoes antecipacoes;
     auto leituras = migrations::AnteciparVenda(amb.ctx());
     ASSERT_NE(leituras, nullptr);
-    antecipacoes.Guardar("MigrarVenda", std::move(leituras));
+    antecipacoes.Guardar(migrations::MigrarVenda, std::move(leituras));
     amb.ctx().antecipacoes = &antecipacoes;
     DefinirPeriodo(amb, "02/03/2024", "30/03/2024");
     migrations::MigrarVenda(amb.ctx());
     ASSERT_TRUE(amb.ui().mensagens.empty()) << amb.ui().mensagens[0];
-    EXPECT_EQ(antecipacoes.Tomar("MigrarVenda"), nullptr);  // taken
+    EXPECT_EQ(antecipacoes.Tomar(migrations::MigrarVenda), nullptr);  // taken
     EXPECT_EQ(Vendas(amb), Vendas(na_vez));
     EXPECT_EQ(Formulas(amb, 51), Formulas(na_vez, 51));
     EXPECT_EQ(Itens(amb, 51), Itens(na_vez, 51));

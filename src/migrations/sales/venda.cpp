@@ -48,9 +48,6 @@ constexpr const char* kNomeLog = "Migrar Vedas";
 constexpr const char* kMensagemErro = "Erro ao importar venda!\n";
 // How long the routine waits for source rows before the wait window says so.
 constexpr std::chrono::milliseconds kEsperaMostrada{500};
-// The routine's name in the step table, under which the run keeps what it
-// started ahead for it.
-constexpr const char* kRotina = "MigrarVenda";
 
 // A date of the tab, day/month/year.
 db::DateTime LerData(const std::string& texto) {
@@ -339,7 +336,7 @@ class MigracaoVenda {
   std::unique_ptr<LeiturasVenda> LeiturasAntecipadas(const db::DateTime& inicio,
                                                      const db::DateTime& fim) {
     if (ctx_.antecipacoes == nullptr) return nullptr;
-    std::unique_ptr<run::Antecipacao> a = ctx_.antecipacoes->Tomar(kRotina);
+    std::unique_ptr<run::Antecipacao> a = ctx_.antecipacoes->Tomar(MigrarVenda);
     auto* leituras = dynamic_cast<LeiturasVenda*>(a.get());
     if (leituras == nullptr || !leituras->DoPeriodo(inicio, fim)) return nullptr;
     a.release();

@@ -3,8 +3,11 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -139,6 +142,29 @@ void KeepSignalsFromTheClient() {
   }();
   (void)done;
 }
+
+// The client puts its handlers for SIGINT and SIGTERM in place during an
+// attach (the first of the process), the program's behind them; a signal
+// that came between the two would reach no handler of the program's and be
+// lost. The attaching thread holds both until the attach is done, and gets
+// a signal that came meanwhile then; the threads the client starts meanwhile
+// keep them held and never take them.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, &before_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 struct OutField {
   unsigned type, offset, null_offset, length, subtype;
@@ -484,8 +510,12 @@ void FbConnection::Connect(const FbSettings& s) {
   st.Check();
   FbRef<Firebird::IProvider> prov(master->getDispatcher());
   const std::string target = FbConnectionString(s);
-  Firebird::IAttachment* att = prov->attachDatabase(
-      st.get(), target.c_str(), dpb->getBufferLength(st.get()), dpb->getBuffer(st.get()));
+  Firebird::IAttachment* att = nullptr;
+  {
+    const SignalsHeld held;
+    att = prov->attachDatabase(st.get(), target.c_str(), dpb->getBufferLength(st.get()),
+                               dpb->getBuffer(st.get()));
+  }
   if (st.Failed()) {
     std::string text = st.Text();
     if (!s.password.empty()) {

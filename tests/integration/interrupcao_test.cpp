@@ -84,9 +84,10 @@ class Execucoes : public ::testing::Test {
   }
 
   // Starts the program in `dir` with standard error to dir/stderr.txt and
-  // the signals `ignorados` ignored, as a parent such as nohup leaves them.
+  // the signals `ignorados` ignored, as a parent such as nohup leaves them;
+  // `preload`, a library loaded into it ahead of the others.
   static pid_t Lancar(const fs::path& dir, std::vector<std::string> args,
-                      std::initializer_list<int> ignorados = {}) {
+                      std::initializer_list<int> ignorados = {}, const char* preload = nullptr) {
     args.insert(args.begin(), {PROJETOIMP_BIN, "--config", "Config.Ini"});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -101,6 +102,7 @@ class Execucoes : public ::testing::Test {
       dup2(nulo, 1);
       dup2(fd, 2);
       for (const int sinal : ignorados) signal(sinal, SIG_IGN);
+      if (preload != nullptr) setenv("LD_PRELOAD", preload, 1);
       execv(argv[0], argv.data());
       _exit(127);
     }
@@ -340,6 +342,25 @@ TEST_F(Execucoes, ASignalAtAnyMomentOfTheStartEndsTheRunCleanly) {
           << erro;
       EXPECT_EQ(erro.find("shutdown"), std::string::npos) << erro;
     }
+  }
+}
+
+// The Firebird client puts its own SIGTERM handler in front of the
+// program's while it attaches; a signal at the very moment it does (before
+// it has taken note of the program's) still ends the run cleanly.
+TEST_F(Execucoes, ASignalWhileTheSourceClientTakesTheHandlerIsNotLost) {
+  testenv::TempDir dir;
+  testenv::TargetDb alvo;
+  for (const bool tcp : {false, true}) {
+    SCOPED_TRACE(tcp ? "source over TCP" : "embedded source");
+    Configurar(dir.path(), alvo, tcp);
+    const int status =
+        Esperar(Lancar(dir.path(), {"--run", "cb_Grupo,cb_Fornecedor"}, {}, SINAL_NA_TROCA));
+    const std::string erro = Ler(dir.path() / "stderr.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << "died of signal " << WTERMSIG(status) << "\n" << erro;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << erro;
+    EXPECT_NE(erro.find("Execução interrompida pelo sinal SIGTERM"), std::string::npos) << erro;
+    EXPECT_EQ(alvo.Scalar("select count(*) from fornecedor"), "0");
   }
 }
 

@@ -817,7 +817,9 @@ void PgConnection::CopyIn(const std::string& copy_sql,
   if (PQresultStatus(start) != PGRES_COPY_IN) Fail(start, copy_sql);
   PQclear(start);
   std::string broken;
-  std::string buffer;
+  // Kept from one load to the next, with its room: a load fills it a block
+  // at a time, and the sales load a few tables per block of orders.
+  std::string& buffer = copy_buffer_;
   try {
     for (bool more = true; more && broken.empty();) {
       buffer.clear();

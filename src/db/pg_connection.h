@@ -238,6 +238,7 @@ class PgConnection final : public Connection {
   std::int64_t schema_generation_ = 0;
   std::unordered_map<std::string, std::shared_ptr<Prepared>> cache_;
   std::unordered_map<std::string, bool> copy_accepted_;
+  std::string copy_buffer_;
 };
 
 // Rows affected by a command result.

@@ -94,6 +94,16 @@ void AppendCopyText(std::string& out, const Value& v) {
     }
   } else if (const auto* b = std::get_if<bool>(&v.storage())) {
     out += *b ? "true" : "false";
+  } else if (const auto* i = std::get_if<std::int64_t>(&v.storage())) {
+    // Numbers and dates have nothing to escape: written straight in.
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, *i).ptr);
+  } else if (const auto* d = std::get_if<double>(&v.storage())) {
+    char buf[64];  // room for any double's shortest form
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, *d).ptr);
+  } else if (const auto* t = std::get_if<DateTime>(&v.storage())) {
+    char buf[DateTime::kIsoMax];
+    out.append(buf, t->WriteIso(buf));
   } else {
     AppendEscaped(out, v.AsString());
   }

@@ -1,5 +1,6 @@
 #include "db/value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -25,16 +26,52 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-std::string DateTime::ToIso() const {
-  char buf[48];
-  if (microsecond != 0) {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%06d", year, month, day, hour,
-                  minute, second, microsecond);
-  } else {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
-                  second);
+namespace {
+
+// `v`, from 0 to 10^digits - 1, in `digits` digits with leading zeros.
+char* Digits(char* out, int v, int digits) {
+  for (int i = digits - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + v % 10);
+    v /= 10;
   }
-  return buf;
+  return out + digits;
+}
+
+}  // namespace
+
+std::size_t DateTime::WriteIso(char* out) const {
+  const auto within = [](int v, int most) { return v >= 0 && v <= most; };
+  if (!within(year, 9999) || !within(month, 99) || !within(day, 99) || !within(hour, 99) ||
+      !within(minute, 99) || !within(second, 99) || !within(microsecond, 999999)) {
+    // Beyond the fixed widths: as printf writes them.
+    const int n = microsecond != 0
+                      ? std::snprintf(out, kIsoMax, "%04d-%02d-%02d %02d:%02d:%02d.%06d", year,
+                                      month, day, hour, minute, second, microsecond)
+                      : std::snprintf(out, kIsoMax, "%04d-%02d-%02d %02d:%02d:%02d", year, month,
+                                      day, hour, minute, second);
+    return static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(kIsoMax) - 1));
+  }
+  char* p = Digits(out, year, 4);
+  *p++ = '-';
+  p = Digits(p, month, 2);
+  *p++ = '-';
+  p = Digits(p, day, 2);
+  *p++ = ' ';
+  p = Digits(p, hour, 2);
+  *p++ = ':';
+  p = Digits(p, minute, 2);
+  *p++ = ':';
+  p = Digits(p, second, 2);
+  if (microsecond != 0) {
+    *p++ = '.';
+    p = Digits(p, microsecond, 6);
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
+std::string DateTime::ToIso() const {
+  char buf[kIsoMax];
+  return std::string(buf, WriteIso(buf));
 }
 
 DateTime DateTime::FromIso(const std::string& text) {

@@ -14,6 +14,10 @@ struct DateTime {
   friend bool operator==(const DateTime&, const DateTime&) = default;
   // "YYYY-MM-DD HH:MM:SS[.ffffff]", the form both servers accept.
   std::string ToIso() const;
+  // The same text written to `out`, which has room for kIsoMax characters;
+  // returns how many it wrote.
+  static constexpr std::size_t kIsoMax = 48;
+  std::size_t WriteIso(char* out) const;
   static DateTime FromIso(const std::string& text);  // throws on bad text
 };
 

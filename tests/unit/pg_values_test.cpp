@@ -87,6 +87,12 @@ TEST(PgValues, CopyFieldsAreEscapedParameterTexts) {
       {.valor = Value("São\tJoão"), .esperado = "S\xe3o\\tJo\xe3o"},
       {.valor = Value(false), .esperado = "false"},
       {.valor = Value(std::int64_t{42}), .esperado = "42"},
+      {.valor = Value(std::numeric_limits<std::int64_t>::min()),
+       .esperado = "-9223372036854775808"},
+      {.valor = Value(0.1), .esperado = "0.1"},
+      {.valor = Value(-2.5e300), .esperado = "-2.5e+300"},
+      {.valor = Value(DateTime{2024, 2, 29, 13, 45, 10}), .esperado = "2024-02-29 13:45:10"},
+      {.valor = Value(DateTime{5, 1, 2, 3, 4, 5, 60}), .esperado = "0005-01-02 03:04:05.000060"},
   };
   for (const Caso& c : casos) {
     std::string campo = "antes|";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "db/error.h"
 
 namespace {
@@ -26,7 +28,26 @@ TEST(Value, ConvertsBetweenTypes) {
   EXPECT_DOUBLE_EQ(Value("12.25").AsFloat(), 12.25);
   EXPECT_EQ(Value(std::int64_t{7}).AsString(), "7");
   EXPECT_EQ(Value("2024-02-29 13:45:10").AsDateTime(), (DateTime{2024, 2, 29, 13, 45, 10}));
-  EXPECT_EQ((DateTime{2024, 2, 29, 13, 45, 10, 500}).ToIso(), "2024-02-29 13:45:10.000500");
+}
+
+// Fixed widths with leading zeros; what does not fit them (a year beyond
+// 9999, a negative field) as printf writes it.
+TEST(Value, DatesAsIsoText) {
+  struct Caso {
+    DateTime data;
+    const char* esperado;
+  };
+  const std::vector<Caso> casos = {
+      {.data = {2024, 2, 29, 13, 45, 10, 500}, .esperado = "2024-02-29 13:45:10.000500"},
+      {.data = {1899, 12, 30}, .esperado = "1899-12-30 00:00:00"},
+      {.data = {7, 1, 2, 3, 4, 5, 999999}, .esperado = "0007-01-02 03:04:05.999999"},
+      {.data = {12000, 1, 1}, .esperado = "12000-01-01 00:00:00"},
+      {.data = {-1, 1, 1, 0, 0, 0, 1}, .esperado = "-001-01-01 00:00:00.000001"},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_EQ(c.data.ToIso(), c.esperado);
+    EXPECT_EQ(c.data, DateTime::FromIso(c.data.ToIso())) << c.esperado;
+  }
 }
 
 TEST(Value, BadTextRaisesAConversionError) {

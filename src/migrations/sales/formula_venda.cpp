@@ -1,6 +1,7 @@
 #include "migrations/sales/formula_venda.h"
 
 #include <tuple>
+#include <utility>
 
 #include "db/ascii.h"
 #include "db/encoding.h"
@@ -464,7 +465,7 @@ void FormulasVenda::GravarItens(std::int64_t numero_venda, std::int64_t numero_f
       embalagem_.Definir("SEQUENCIAEMBALAGEMFORMULA", ++sequencia_embalagem);
       continue;
     }
-    const std::string texto = chave + ", item " + std::to_string(sequencia_item + 1);
+    std::string texto = chave + ", item " + std::to_string(sequencia_item + 1);
     const UnidadeItem unidade = UnidadeDoItem(i.unidade);
     buscas_.GarantirUnidade(unidade.sigla, texto);
     db::Value metodo;
@@ -485,7 +486,7 @@ void FormulasVenda::GravarItens(std::int64_t numero_venda, std::int64_t numero_f
     if (!i.sinonimo.IsNull() && buscas_.SinonimoDoProduto(i.sinonimo.AsInteger()) >= 1) {
       sinonimo = i.sinonimo;
     }
-    item_.Nova(texto);
+    item_.Nova(std::move(texto));
     item_.Definir("NUMEROVENDA", numero_venda);
     item_.Definir("NUMEROFORMULA", numero_formula);
     item_.Definir("SEQUENCIAITEMFORMULAVENDA", ++sequencia_item);

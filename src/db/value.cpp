@@ -24,10 +24,6 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-}  // namespace
-
-namespace {
-
 // `v`, from 0 to 10^digits - 1, in `digits` digits with leading zeros.
 char* Digits(char* out, int v, int digits) {
   for (int i = digits - 1; i >= 0; --i) {

@@ -9,6 +9,10 @@ namespace db {
 Query::Query(Connection& connection, std::string sql)
     : connection_(connection), sql_(std::move(sql)) {}
 
+std::string CountingSql(const std::string& sql) {
+  return "SELECT COUNT(*) FROM (" + sql + ") CONTAGEM";
+}
+
 void Query::SetSql(std::string sql) {
   Close();
   sql_ = std::move(sql);
@@ -159,7 +163,7 @@ std::int64_t Query::RecordCount() {
   if (auto n = cursor_->KnownRowCount()) return *n;
   if (read_ahead_) throw Error("rows read ahead are not counted: " + sql_);
   if (!count_statement_) {
-    count_statement_ = connection_.Prepare("SELECT COUNT(*) FROM (" + sql_ + ") CONTAGEM");
+    count_statement_ = connection_.Prepare(CountingSql(sql_));
   }
   auto c = count_statement_->Open(BoundParams(*count_statement_));
   std::vector<Value> r;

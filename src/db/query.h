@@ -16,6 +16,9 @@
 
 namespace db {
 
+// The statement that counts the rows `sql` gives, with the same parameters.
+std::string CountingSql(const std::string& sql);
+
 class Query {
  public:
   Query(Connection& connection, std::string sql);

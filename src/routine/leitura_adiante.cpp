@@ -25,8 +25,7 @@ LeituraAdiante::LeituraAdiante(db::FbConnection& origem, std::string sql)
 }
 
 std::int64_t LeituraAdiante::Contar(const char* contagem) {
-  db::Query q(origem_, contagem != nullptr ? std::string(contagem)
-                                           : "SELECT COUNT(*) FROM (" + sql_ + ") CONTAGEM");
+  db::Query q(origem_, contagem != nullptr ? std::string(contagem) : db::CountingSql(sql_));
   q.Open();
   return q.Eof() ? 0 : q.FieldAt(0).AsInteger();
 }

@@ -16,8 +16,9 @@ class Antecipacao {
 };
 
 // What the run started ahead, by routine (the function the step table
-// names, which takes its own at its turn); what no routine took (a step declined, a run stopped before
-// it) is dropped, and dropping stops what is still running.
+// names, which takes its own at its turn); what no routine took (a step
+// declined, a run stopped before it) is dropped, and dropping stops what is
+// still running.
 class Antecipacoes {
  public:
   using Rotina = void (*)(ContextoExecucao&);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 
@@ -33,12 +34,21 @@ INSERT INTO T_TIPOS (CODIGO) VALUES (2);
 INSERT INTO T_TIPOS (CODIGO, NOME) VALUES (3, 'terceiro');
 )";
 
-TEST(FbConnection, ReadsTypedValuesFromALocalFile) {
+// A source file made from `sql` in a directory of its own, attached through
+// the embedded engine; the attachment ends before the directory goes.
+struct FonteLocal {
+  explicit FonteLocal(const char* sql) {
+    testenv::MakeFirebirdDb(arquivo, sql);
+    conexao.Connect(testenv::Embedded(arquivo));
+  }
   testenv::TempDir dir;
-  const auto file = dir.path() / "tipos.fdb";
-  testenv::MakeFirebirdDb(file, kTypes);
-  db::FbConnection c;
-  c.Connect(testenv::Embedded(file));
+  std::filesystem::path arquivo{dir.path() / "fonte.fdb"};
+  db::FbConnection conexao;
+};
+
+TEST(FbConnection, ReadsTypedValuesFromALocalFile) {
+  FonteLocal fonte(kTypes);
+  db::FbConnection& c = fonte.conexao;
   db::Query q(c, "SELECT * FROM T_TIPOS WHERE CODIGO >= :VMI_DE ORDER BY CODIGO");
   q.SetParam("vmi_de", 1);
   q.Open();
@@ -66,11 +76,8 @@ TEST(FbConnection, ReadsTypedValuesFromALocalFile) {
 }
 
 TEST(FbConnection, TextParametersReachTheSourceAsWindows1252) {
-  testenv::TempDir dir;
-  const auto file = dir.path() / "tipos.fdb";
-  testenv::MakeFirebirdDb(file, kTypes);
-  db::FbConnection c;
-  c.Connect(testenv::Embedded(file));
+  FonteLocal fonte(kTypes);
+  db::FbConnection& c = fonte.conexao;
   db::Query q(c, "SELECT CODIGO FROM T_TIPOS WHERE NOME = :VMS_NOME OR DATA = :D");
   q.SetParam("VMS_NOME", "João D'Ávila");
   q.SetParam("D", db::DateTime{2099, 1, 1});
@@ -124,11 +131,8 @@ TEST(FbConnection, EveryByteValueRoundTripsToTheTarget) {
 // source's order, and a row the source cannot give fails where it stands,
 // after every row before it; a cursor left half read closes at once.
 TEST(FbConnection, RowsReadAheadComeInOrderAndAFailureWhereItStands) {
-  testenv::TempDir dir;
-  const auto file = dir.path() / "bytes.fdb";
-  testenv::MakeFirebirdDb(file, kAllBytes);
-  db::FbConnection origem;
-  origem.Connect(testenv::Embedded(file));
+  FonteLocal fonte(kAllBytes);
+  db::FbConnection& origem = fonte.conexao;
   // Walked through the key's index, so each row is computed as it is fetched.
   auto todas = origem.Prepare("SELECT B, C FROM T_BYTES ORDER BY B");
   auto com_falha = origem.Prepare("SELECT B, 100 / (B - 200) AS Q FROM T_BYTES ORDER BY B");
@@ -181,11 +185,8 @@ TEST(FbConnection, RowsReadAheadComeInOrderAndAFailureWhereItStands) {
 // while, and again when they came: the slow row here is computed by the
 // source for a good fraction of a second.
 TEST(FbConnection, AWaitForRowsReadAheadIsToldWhenItLasts) {
-  testenv::TempDir dir;
-  const auto file = dir.path() / "bytes.fdb";
-  testenv::MakeFirebirdDb(file, kAllBytes);
-  db::FbConnection origem;
-  origem.Connect(testenv::Embedded(file));
+  FonteLocal fonte(kAllBytes);
+  db::FbConnection& origem = fonte.conexao;
   db::Query q(origem,
               "SELECT B, CASE WHEN B = 100 THEN (SELECT COUNT(*) FROM T_BYTES X, T_BYTES Y, "
               "T_BYTES Z WHERE Z.B < 32) END AS LENTO FROM T_BYTES ORDER BY B");
@@ -225,14 +226,11 @@ TEST(FbConnection, AWaitForRowsReadAheadIsToldWhenItLasts) {
 // A reading the source is still computing stops with an error when another
 // thread cancels it, and the attachment serves the next reading.
 TEST(FbConnection, CancellingStopsAReadingStillRunning) {
-  testenv::TempDir dir;
-  const auto file = dir.path() / "tipos.fdb";
-  testenv::MakeFirebirdDb(file, kTypes);
-  db::FbConnection origem;
-  origem.Connect(testenv::Embedded(file));
+  FonteLocal fonte(kTypes);
+  db::FbConnection& origem = fonte.conexao;
   // Billions of rows to count: it ends only when cancelled.
-  auto longa = origem.Prepare(
-      "SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
+  auto longa =
+      origem.Prepare("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
   auto contagem = std::async(std::launch::async, [&] {
     auto c = longa->Open({});
     std::vector<db::Value> row;

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "db/error.h"
+#include "db/numeric_sum.h"
 #include "db/pending_writes.h"
 #include "db/query.h"
 #include "routine/envio_paralelo.h"
@@ -648,6 +653,49 @@ TEST_F(PendingWritesTest, AskingTheTargetWhileABlockIsInFlightIsRefused) {
   c_.CommitWorkUnit(false);
   EXPECT_EQ(Counts(db_), "500/1000/1000");
   EXPECT_EQ(db_.Scalar("SELECT count(*) FROM pai WHERE id > 9000"), "0");
+}
+
+// The program's sum of doubles is the server's sum() of the same doubles
+// sent as parameters to a numeric column: digits and display scale; a sum
+// it cannot hold exactly is unknown, not wrong.
+TEST_F(PgConnectionTest, ANumericSumIsTheServersSumOfTheSameDoubles) {
+  struct Caso {
+    std::vector<double> termos;
+    bool conhecida;
+  };
+  const double minimo = std::numeric_limits<double>::denorm_min();
+  const std::vector<Caso> casos = {
+      {.termos = {}, .conhecida = true},
+      {.termos = {1.5, 2.5}, .conhecida = true},
+      {.termos = {0.1, 0.2}, .conhecida = true},
+      {.termos = {1e-05, 1, 250}, .conhecida = true},
+      {.termos = {0.30000000000000004, 3}, .conhecida = true},
+      {.termos = {1.5e20, 0.125}, .conhecida = true},
+      {.termos = {-2.25, 1}, .conhecida = true},
+      {.termos = {0.5, -0.5}, .conhecida = true},
+      {.termos = {123456.78901, 0.00001, 99999999.5}, .conhecida = true},
+      {.termos = {1e300}, .conhecida = false},
+      {.termos = {1, minimo}, .conhecida = false},
+      {.termos = {1, std::numeric_limits<double>::quiet_NaN()}, .conhecida = false},
+  };
+  db_.Exec("CREATE TABLE quantidades (caso integer, q numeric)");
+  db::Query insere(c_, "INSERT INTO data.quantidades VALUES (:caso, :q)");
+  for (std::size_t i = 0; i < casos.size(); ++i) {
+    db::NumericSum soma;
+    for (const double t : casos[i].termos) {
+      soma.Add(t);
+      if (!std::isfinite(t)) continue;
+      insere.SetParam("caso", static_cast<std::int64_t>(i));
+      insere.SetParam("q", t);
+      insere.ExecSql();
+    }
+    ASSERT_EQ(soma.known(), casos[i].conhecida) << "case " << i;
+    if (!soma.known()) continue;
+    EXPECT_EQ(soma.Text(), db_.Scalar("SELECT coalesce(sum(q)::text, '0') FROM quantidades "
+                                      "WHERE caso = " +
+                                      std::to_string(i)))
+        << "case " << i;
+  }
 }
 
 }  // namespace

@@ -370,6 +370,17 @@ TEST_F(VendaTest, FormulasByTheirFormPhysicianPatientAndPosology) {
   EXPECT_EQ(amb_.Scalar("select string_agg(numeroformula || ':' || volumebaseformula::float8, "
                         "',' order by numeroformula) from formulavenda where numerovenda = 50"),
             "1:4,2:77");
+  // Every type 5 and 6 formula with ingredients carries their sum as the
+  // server writes it, digits and scale (the new ones from the routine
+  // itself, the older one from the closing statement).
+  EXPECT_EQ(amb_.Scalar("select count(*) || '/' || count(*) filter (where "
+                        "f.volumebaseformula::text is distinct from s.volume::text) "
+                        "from formulavenda f "
+                        "join formafarmaceutica ff on ff.codigoforma = f.codigoforma "
+                        "join (select numerovenda, numeroformula, sum(quantidade) as volume "
+                        "from itemformulavenda group by 1, 2) s using (numerovenda, numeroformula) "
+                        "where ff.tipoforma in (5, 6)"),
+            "3/0");
   // 31 created once with its name as read; 30 keeps the target's name.
   EXPECT_EQ(amb_.Scalar("select string_agg(codigomedico || '|' || coalesce(nomemedico, '-'), "
                         "E'\\n' order by codigomedico) from medico"),

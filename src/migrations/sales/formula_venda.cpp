@@ -157,6 +157,15 @@ void BuscasVenda::CarregarProdutos() {
       (codigo >= 1 ? it->second.nenhum_positivo : it->second.todos_positivos) = false;
     }
   }
+  {
+    db::Query q(destino_, pg::kTiposForma);
+    for (q.Open(); !q.Eof(); q.Next()) {
+      const db::Value& tipo = q.FieldAt(1);
+      if (!tipo.IsNull() && (tipo.AsInteger() == 5 || tipo.AsInteger() == 6)) {
+        formas_volume_pelos_itens_.insert(q.FieldAt(0).AsInteger());
+      }
+    }
+  }
   db::Query q(destino_, pg::kPrecosReferencia);
   for (q.Open(); !q.Eof(); q.Next()) {
     const double custo = q.FieldAt(2).AsFloat();
@@ -202,6 +211,10 @@ std::int64_t BuscasVenda::SinonimoDoProduto(std::int64_t codigo) {
   it->second.todos_positivos = it->second.primeiro >= 1;
   it->second.nenhum_positivo = !it->second.todos_positivos;
   return it->second.primeiro;
+}
+
+bool BuscasVenda::VolumePelosItens(std::int64_t codigo_forma) const {
+  return formas_volume_pelos_itens_.contains(codigo_forma);
 }
 
 double BuscasVenda::PrecoReferencia(std::int64_t grupo, std::int64_t produto) const {
@@ -319,7 +332,8 @@ FormulasVenda::FormulasVenda(db::PgConnection& destino, db::PendingWrites& fila,
       item_(destino, fila, pg::us_ItemFormulaVenda),
       embalagem_(destino, fila, pg::us_EmbalagemFormula),
       etiquetas_(destino, fila, services::LimpezaAdiada::Modo::kSomenteCaracteresNormais),
-      posicao_etiqueta_(formula_.Posicao("ETIQUETAFORMULA")) {}
+      posicao_etiqueta_(formula_.Posicao("ETIQUETAFORMULA")),
+      posicao_volume_(formula_.Posicao("VOLUMEBASEFORMULA")) {}
 
 std::vector<const db::Statement*> FormulasVenda::Insercoes() const {
   return {formula_.insercao(), item_.insercao(), embalagem_.insercao()};
@@ -411,7 +425,10 @@ void FormulasVenda::GravarFormula(std::int64_t numero_venda, std::int64_t numero
   if (forma && !services::Aparar(forma->uso.AsString()).empty()) {
     formula_.Definir("USOFORMULA", services::Cortado(forma->uso, largura::kUsoFormula));
   }
-  formula_.Definir("CODIGOFORMA", forma ? forma->codigo : kFormaNaoEncontrada);
+  const std::int64_t codigo_forma = forma ? forma->codigo : kFormaNaoEncontrada;
+  formula_.Definir("CODIGOFORMA", codigo_forma);
+  linha_volume_.reset();
+  if (buscas_.VolumePelosItens(codigo_forma)) linha_volume_ = fila_.size() - 1;
   const db::Value& capsulas = f("QUANTIDADECAPSULASFORMULA");
   if (tipo == 0) {
     formula_.Definir("QUANTIDADECAPSULASFORMULA", capsulas);
@@ -451,6 +468,7 @@ void FormulasVenda::GravarItens(std::int64_t numero_venda, std::int64_t numero_f
                                 const std::string& chave) {
   std::int64_t sequencia_item = 0;
   std::int64_t sequencia_embalagem = 0;
+  db::NumericSum volume;
   for (const Item& i : lidos_) {
     const std::int64_t produto = i.produto.AsInteger();
     const BuscasVenda::ProdutoItem& p = buscas_.ProdutoDoItem(produto);
@@ -494,6 +512,7 @@ void FormulasVenda::GravarItens(std::int64_t numero_venda, std::int64_t numero_f
     item_.Definir("CODIGOPRODUTO", i.produto);
     item_.Definir("CODIGOSINONIMO", sinonimo);
     item_.Definir("QUANTIDADE", quantidade);
+    if (linha_volume_) volume.Add(quantidade);
     item_.Definir("SIGLAUNIDADE", unidade.sigla);
     item_.Definir("VALORUNITARIOITEM", preco);
     item_.Definir("VALORTOTALITEM", quantidade * preco);
@@ -501,6 +520,18 @@ void FormulasVenda::GravarItens(std::int64_t numero_venda, std::int64_t numero_f
     item_.Definir("METODO", metodo);
     item_.Definir("DINAMIZACAO", dinamizacao);
   }
+  SomarVolume(volume, static_cast<std::size_t>(sequencia_item));
+}
+
+void FormulasVenda::SomarVolume(const db::NumericSum& soma, std::size_t itens) {
+  // A formula without ingredients keeps the volume written: the closing
+  // statement sums only the formulas it finds ingredients for.
+  if (!linha_volume_ || itens == 0) return;
+  if (!soma.known()) {
+    volumes_incompletos_ = true;
+    return;
+  }
+  fila_.params(*linha_volume_)[posicao_volume_] = soma.Text();
 }
 
 std::vector<std::string> SentencasFormulaVenda() {
@@ -521,6 +552,7 @@ std::vector<std::string> SentencasFormulaVenda() {
           pg::kPosologias,
           pg::qu_ProximaPosologia,
           pg::kTiposGrupo,
+          pg::kTiposForma,
           pg::kSinonimosPorProduto,
           pg::kPrecosReferencia,
           pg::kColunaIdForma,

@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "db/numeric_sum.h"
 #include "db/pending_writes.h"
 #include "db/pg_connection.h"
 #include "db/query.h"
@@ -58,6 +59,10 @@ class BuscasVenda {
   std::int64_t GrupoDoProduto(std::int64_t codigo);
   // TipoGrupo: the group's type, 0 when the group does not exist.
   std::int64_t TipoGrupo(std::int64_t grupo) const;
+  // Whether the routine's closing statement gives a formula of the target
+  // form `codigo` the sum of its ingredients' quantities (form types 5
+  // and 6).
+  bool VolumePelosItens(std::int64_t codigo_forma) const;
   // SinonimoDoProduto: the synonym code of the first synonym row whose
   // product code is `codigo`, 0 when none.
   std::int64_t SinonimoDoProduto(std::int64_t codigo);
@@ -115,6 +120,7 @@ class BuscasVenda {
   std::function<void()> antes_de_perguntar_;
   PrimeiroProdutoDoCodigo produtos_;
   std::unordered_map<std::int64_t, std::int64_t> tipos_grupo_;
+  std::unordered_set<std::int64_t> formas_volume_pelos_itens_;
   // Synonym rows by product code: whether the first row's code is 1 or
   // more is known when every row of the code agrees.
   struct Sinonimos {
@@ -179,6 +185,11 @@ class FormulasVenda {
   // for the whole block in one round trip); call before sending the queue.
   void CompletarEtiquetas();
 
+  // Whether a formula written so far whose base volume is its ingredients'
+  // sum could not be given that sum exactly: the closing statement must
+  // then reach this run's formulas too.
+  bool volumes_incompletos() const { return volumes_incompletos_; }
+
  private:
   // What a formula needs of one of its source rows.
   struct Item {
@@ -196,6 +207,9 @@ class FormulasVenda {
                      const std::string& chave);
   void GravarItens(std::int64_t numero_venda, std::int64_t numero_formula, bool calculo_capsula,
                    const db::Value& qtfor, const std::string& chave);
+  // The sum of the ingredients' quantities as the formula's base volume,
+  // as the closing statement would write it.
+  void SomarVolume(const db::NumericSum& soma, std::size_t itens);
 
   db::PendingWrites& fila_;
   BuscasVenda& buscas_;
@@ -209,6 +223,11 @@ class FormulasVenda {
   std::exception_ptr falha_adiante_;
   services::LimpezaAdiada etiquetas_;  // the labels, cleaned a block at a time
   std::size_t posicao_etiqueta_ = 0;
+  std::size_t posicao_volume_ = 0;
+  // The held row of the formula being written, when its base volume is the
+  // sum of its ingredients.
+  std::optional<std::size_t> linha_volume_;
+  bool volumes_incompletos_ = false;
 };
 
 // The statements the look-ups and the writing of sale formulas run.

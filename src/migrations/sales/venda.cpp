@@ -81,8 +81,8 @@ class LeiturasVenda final : public run::Antecipacao {
 
   // Null where the source refuses a second attachment.
   static std::unique_ptr<LeiturasVenda> Abrir(const db::FbConnection& origem,
-                                              const db::DateTime& inicio,
-                                              const db::DateTime& fim, Vez vez) {
+                                              const db::DateTime& inicio, const db::DateTime& fim,
+                                              Vez vez) {
     auto formulas = OutraConexaoOrigem(origem);
     if (!formulas) return nullptr;
     auto itens = OutraConexaoOrigem(origem);
@@ -96,8 +96,7 @@ class LeiturasVenda final : public run::Antecipacao {
   // it is asked again until the reading ends.
   ~LeiturasVenda() override {
     for (auto& a : aberturas_) {
-      while (a.valid() &&
-             a.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+      while (a.valid() && a.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         origem_formulas_->CancelOperation();
         origem_itens_->CancelOperation();
       }
@@ -255,6 +254,9 @@ class MigracaoVenda {
     buscas.AntesDePerguntar(antes_de_perguntar_);
     const auto enviar = [&] { envio.EnviarAqui(fila); };
 
+    // The formulas of this run's sales carry their volume when written; the
+    // closing statement sums those of the sales before them.
+    const std::int64_t ultima_anterior = numero_venda;
     std::int64_t gravados = 0;
     GuardarGravadosAoFalhar(
         destino_,
@@ -288,7 +290,10 @@ class MigracaoVenda {
       // a long history) go under the wait, then the volume update.
       services::AvisoAberto aviso(ctx_.ui, services::kCarregandoDados);
       enviar();
-      db::Query(destino_, pg::kVolumeFormasTipo5e6).ExecSql();
+      db::Query volumes(destino_, pg::kVolumeFormasTipo5e6);
+      volumes.SetParam("ultimavenda",
+                       formulas_venda.volumes_incompletos() ? numero_venda : ultima_anterior);
+      volumes.ExecSql();
       destino_.CommitPoint();
     }
     ctx_.ui.ConcluirEtapa();

@@ -118,6 +118,8 @@ inline constexpr const char* kFormasComIdOrigem =
     "select id_forma_farmaceutica, codigoforma, tipoforma, usoforma from formafarmaceutica\n"
     "where id_forma_farmaceutica is not null";
 inline constexpr const char* kTiposGrupo = "select codigogrupo, tipogrupo from data.grupo";
+inline constexpr const char* kTiposForma =
+    "select codigoforma, tipoforma from data.formafarmaceutica";
 inline constexpr const char* kSinonimosPorProduto =
     "select codigoproduto, codigosinonimo from sinonimo";
 inline constexpr const char* kSinonimoDoProduto =
@@ -127,7 +129,8 @@ inline constexpr const char* kPrecosReferencia =
     "produto";
 
 // Sales: the closing statement. Base volumes of the formulas of form types
-// 5 and 6, every such formula of the target.
+// 5 and 6, every such formula of the target up to the sale :ultimavenda
+// (the formulas the routine writes after it carry that sum already).
 inline constexpr const char* kVolumeFormasTipo5e6 =
     "update data.formulavenda f\n"
     "set volumebaseformula = tmp.volume\n"
@@ -140,6 +143,7 @@ inline constexpr const char* kVolumeFormasTipo5e6 =
     "and fv.numeroformula = ifv.numeroformula\n"
     "and fv.codigoforma = ff.codigoforma\n"
     "and ff.tipoforma in (5, 6)\n"
+    "and fv.numerovenda <= :ultimavenda\n"
     "group by fv.numerovenda, fv.numeroformula\n"
     "order by fv.numerovenda, fv.numeroformula) as tmp\n"
     "where tmp.numerovenda = f.numerovenda and tmp.numeroformula = f.numeroformula";

@@ -40,8 +40,10 @@ namespace {
 constexpr int kCodigoVenda = 11;
 // Sales sent and committed together: every sale used to be its own commit
 // point; the run as a whole is one unit of work, so only how much a
-// failure keeps depends on this.
-constexpr std::int64_t kVendasPorConfirmacao = 1000;
+// failure keeps depends on this. Fewer, larger loads cost the target less
+// per row (2,000 sales: about 40,000 rows held, some 50 MB, in the block
+// being read and in the one in flight).
+constexpr std::int64_t kVendasPorConfirmacao = 2000;
 constexpr std::int64_t kClienteNaoMigrado = 2;
 constexpr const char* kNomeLogErro = "Migrar Vendas";
 constexpr const char* kNomeLog = "Migrar Vedas";

@@ -46,8 +46,14 @@ std::vector<Value> Query::BoundParams(const Statement& st) const {
 void Query::Open() {
   Close();
   Statement& st = Prepared();
-  cursor_ = st.Open(BoundParams(st));
-  if (read_ahead_) cursor_ = ReadAhead(std::move(cursor_));
+  std::unique_ptr<Cursor> cursor = st.Open(BoundParams(st));
+  if (read_ahead_) cursor = ReadAhead(std::move(cursor));
+  OpenCursor(std::move(cursor));
+}
+
+void Query::OpenCursor(std::unique_ptr<Cursor> cursor) {
+  Close();
+  cursor_ = std::move(cursor);
   field_index_.Clear();
   const auto& cols = cursor_->columns();
   for (std::size_t i = 0; i < cols.size(); ++i) field_index_.Add(cols[i].name, i);

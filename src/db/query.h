@@ -57,6 +57,9 @@ class Query {
   }
 
   void Open();
+  // Reads the rows of `cursor` as the query's own (a reading the caller put
+  // together); the query's text is not run.
+  void OpenCursor(std::unique_ptr<Cursor> cursor);
   void Close();
   bool Active() const { return cursor_ != nullptr; }
   // Runs a statement that returns no rows; returns the rows it affected.

@@ -143,6 +143,53 @@ TEST_F(ClientePacienteTest, ARefusedCustomerEndsTheRoutineAndKeepsThoseBeforeIt)
   EXPECT_EQ(amb_.Scalar("select nextval('proximo_cliente')"), "1");  // not restarted
 }
 
+// The three tables are read apart and joined by the routine; a row the
+// source cannot give fails where the joined reading fails: a person's RG
+// too long for its cast ends the routine at that person's customer (those
+// before it written), and one of a code no customer has fails nothing,
+// since the joined reading never reaches it.
+TEST(ClienteLeitura, ARowTheSourceCannotGiveFailsWhereTheJoinedReadingFails) {
+  std::string tabelas = testenv::kFonteCliente;
+  const std::string rg = "NR_RG VARCHAR(20)";
+  tabelas.replace(tabelas.find(rg), rg.size(), "NR_RG VARCHAR(30)");
+  struct Caso {
+    int codigo_longo;  // the person whose RG cannot be cast
+    const char* gravados;
+    bool erro;
+  };
+  for (const Caso c : {Caso{4, "1,2,3", true}, Caso{9, "1,2,3,4,5", false}}) {
+    SCOPED_TRACE(c.codigo_longo);
+    std::string fonte = tabelas;
+    for (int i = 1; i <= 5; ++i) {
+      fonte += "INSERT INTO T_CLIENTE (CD_CLIENTE, NM_CLIENTE) VALUES (" + std::to_string(i) +
+               ", 'C" + std::to_string(i) + "');\n";
+    }
+    fonte += "INSERT INTO T_CLIENTE_PES_FISICA VALUES (2, 123, 'RG2');\n";
+    fonte += "INSERT INTO T_CLIENTE_PES_FISICA VALUES (" + std::to_string(c.codigo_longo) +
+             ", 456, '1234567890123456789012345');\n";
+    fonte += "INSERT INTO T_CLIENTE_PES_JURIDICA VALUES (5, 789);\n";
+    testenv::AmbienteRotina amb(fonte);
+    amb.destino().StartTransaction();
+    migrations::MigrarCliente(amb.ctx());
+    amb.destino().CommitAll();
+    EXPECT_EQ(amb.Scalar("select string_agg(codigoclientefc::text, ',' order by codigoclientefc) "
+                         "from cliente"),
+              c.gravados);
+    if (c.erro) {
+      ASSERT_EQ(amb.ui().mensagens.size(), 1u);
+      const std::string& msg = amb.ui().mensagens[0];
+      EXPECT_EQ(msg.rfind("Erro ao importar clientes!\n", 0), 0u) << msg;
+      EXPECT_NE(msg.find("truncation"), std::string::npos) << msg;
+    } else {
+      EXPECT_TRUE(amb.ui().mensagens.empty()) << amb.ui().mensagens[0];
+      EXPECT_EQ(amb.Scalar("select string_agg(codigoclientefc || ':' || "
+                           "coalesce(cpfcnpjcliente, '-') || ':' || coalesce(rgcliente, '-'), ',' "
+                           "order by codigoclientefc) from cliente"),
+                "1:-:-,2:123:RG2,3:-:-,4:-:-,5:789:-");
+    }
+  }
+}
+
 // 2,002 customers: two commit points, after the 1,001st and after the
 // 2,002nd record, inside the one transaction of the routine (a row's xmin
 // names the commit point's block that wrote it).

@@ -1,6 +1,7 @@
 #include "migrations/people/cliente.h"
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "db/dataset.h"
@@ -9,6 +10,7 @@
 #include "db/named_params.h"
 #include "db/query.h"
 #include "migrations/people/cliente_sql.h"
+#include "migrations/people/leitura_clientes.h"
 #include "routine/envio_paralelo.h"
 #include "routine/leitura_adiante.h"
 #include "routine/rotina.h"
@@ -42,13 +44,11 @@ std::string SemBarrasInvertidas(std::string texto) {
 // One run of MigrarCliente from the record count on.
 class MigracaoCliente {
  public:
-  MigracaoCliente(run::ContextoExecucao& ctx, LeituraAdiante& leitura,
-                  services::BuscasDestino& buscas, std::int64_t maior_bairro,
-                  std::int64_t maior_cidade)
+  MigracaoCliente(run::ContextoExecucao& ctx, db::Query& origem, services::BuscasDestino& buscas,
+                  std::int64_t maior_bairro, std::int64_t maior_cidade)
       : ctx_(ctx),
         destino_(ctx.destino),
-        leitura_(leitura),
-        origem_(leitura.consulta()),
+        origem_(origem),
         buscas_(buscas),
         contador_bairro_(maior_bairro),
         contador_cidade_(maior_cidade),
@@ -61,7 +61,9 @@ class MigracaoCliente {
   void Executar() {
     std::int64_t total = 0;
     try {
-      total = leitura_.Contar(sql::origem::kContagemClientes);
+      db::Query contagem(ctx_.origem, sql::origem::kContagemClientes);
+      contagem.Open();
+      total = contagem.Eof() ? 0 : contagem.FieldAt(0).AsInteger();
     } catch (const std::exception&) {
       // An unreadable count only leaves the progress without a total.
     }
@@ -173,7 +175,6 @@ class MigracaoCliente {
 
   run::ContextoExecucao& ctx_;
   db::PgConnection& destino_;
-  LeituraAdiante& leitura_;
   db::Query& origem_;
   services::BuscasDestino& buscas_;
   std::int64_t contador_bairro_;
@@ -199,18 +200,29 @@ void MigrarCliente(run::ContextoExecucao& ctx) {
   services::BuscasDestino buscas(destino);
   const std::int64_t maior_bairro = buscas.MaiorCodigoBairro();
   const std::int64_t maior_cidade = buscas.MaiorCodigoCidade();
-  LeituraAdiante leitura(ctx.origem, sql::origem::qu_dadoscliente);
+  // The three tables read at once where the source gives attachments for
+  // them; else the joined reading, fetched ahead where it can be.
+  std::optional<LeituraAdiante> leitura;
+  db::Query juntas(ctx.origem, sql::origem::qu_dadoscliente);
   {
     services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
-    leitura.consulta().Open();
+    if (auto clientes = LeituraClientes::Abrir(ctx.origem)) {
+      juntas.OpenCursor(std::move(clientes));
+    } else {
+      leitura.emplace(ctx.origem, sql::origem::qu_dadoscliente);
+      leitura->consulta().Open();
+    }
   }
+  db::Query& origem = leitura ? leitura->consulta() : juntas;
   ExecutarRotina(ctx, {"Migrar Clientes", "Erro ao importar clientes!\n"}, [&](bool&) {
-    MigracaoCliente(ctx, leitura, buscas, maior_bairro, maior_cidade).Executar();
+    MigracaoCliente(ctx, origem, buscas, maior_bairro, maior_cidade).Executar();
   });
 }
 
 run::SentencasRotina SentencasMigrarCliente() {
-  run::SentencasRotina s{{sql::origem::qu_dadoscliente, sql::origem::kContagemClientes},
+  run::SentencasRotina s{{sql::origem::qu_dadoscliente, sql::origem::kContagemClientes,
+                          sql::origem::kClientesSemJuncao, sql::origem::kClientesPessoaFisica,
+                          sql::origem::kClientesPessoaJuridica},
                          {pg::kAtributoCodigoClienteFc, pg::us_ClienteInsercao,
                           pg::kCodigosClienteFc, pg::kProximoCliente},
                          {{"CLIENTE", "CODIGOCLIENTEFC"}}};

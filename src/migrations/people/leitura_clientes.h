@@ -2,11 +2,13 @@
 // The customers' reading (qu_dadoscliente) put together from its three
 // tables: each is read alone, in the customers' order, on an attachment and
 // a thread of its own, and their rows are joined here by the customer's
-// code. The source engine walks the joins of qu_dadoscliente one row at a
+// code (both joined tables have it as their whole primary key, so a
+// customer has at most one row in each, which the customers' count
+// assumes too). The source engine walks the joins of qu_dadoscliente one row at a
 // time on one thread; three plain readings at once give the same rows in
-// about half the time. Should any of them fail, qu_dadoscliente itself takes
-// over from the row reached on, so a row the source cannot give fails where
-// and as it fails there.
+// about half the time. Should any of them fail, qu_dadoscliente itself
+// takes over from the row reached on, so a row the source cannot give
+// fails where and as it fails there.
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -17,7 +17,13 @@ std::unique_ptr<LeituraClientes> LeituraClientes::Abrir(const db::FbConnection& 
     c = OutraConexaoOrigem(origem);
     if (!c) return nullptr;
   }
-  return std::unique_ptr<LeituraClientes>(new LeituraClientes(std::move(conexoes)));
+  try {
+    return std::unique_ptr<LeituraClientes>(new LeituraClientes(std::move(conexoes)));
+  } catch (const db::Error&) {
+    // The joined reading then opens as before, and fails, if it does, as
+    // it always failed.
+    return nullptr;
+  }
 }
 
 LeituraClientes::LeituraClientes(std::array<std::unique_ptr<db::FbConnection>, 3> conexoes)

@@ -22,7 +22,7 @@ namespace migrations {
 class LeituraClientes final : public db::Cursor {
  public:
   // Opened, its rows being read ahead; null where the source refuses the
-  // attachments.
+  // attachments or a reading cannot be opened.
   static std::unique_ptr<LeituraClientes> Abrir(const db::FbConnection& origem);
   ~LeituraClientes() override;
   LeituraClientes(const LeituraClientes&) = delete;

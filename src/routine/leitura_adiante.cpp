@@ -24,10 +24,15 @@ LeituraAdiante::LeituraAdiante(db::FbConnection& origem, std::string sql)
   consulta_.SetReadAhead(propria_ != nullptr);
 }
 
-std::int64_t LeituraAdiante::Contar(const char* contagem) {
-  db::Query q(origem_, contagem != nullptr ? std::string(contagem) : db::CountingSql(sql_));
+std::int64_t ContarNaOrigem(db::FbConnection& origem, const std::string& contagem) {
+  db::Query q(origem, contagem);
   q.Open();
   return q.Eof() ? 0 : q.FieldAt(0).AsInteger();
+}
+
+std::int64_t LeituraAdiante::Contar(const char* contagem) {
+  return ContarNaOrigem(origem_,
+                        contagem != nullptr ? std::string(contagem) : db::CountingSql(sql_));
 }
 
 }  // namespace migrations

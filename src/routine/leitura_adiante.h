@@ -17,6 +17,10 @@ namespace migrations {
 // the source refuses it.
 std::unique_ptr<db::FbConnection> OutraConexaoOrigem(const db::FbConnection& origem);
 
+// The number a counting statement gives, on the source attachment `origem`
+// (0 when it gives no row).
+std::int64_t ContarNaOrigem(db::FbConnection& origem, const std::string& contagem);
+
 class LeituraAdiante {
  public:
   LeituraAdiante(db::FbConnection& origem, std::string sql);

@@ -61,9 +61,7 @@ class MigracaoCliente {
   void Executar() {
     std::int64_t total = 0;
     try {
-      db::Query contagem(ctx_.origem, sql::origem::kContagemClientes);
-      contagem.Open();
-      total = contagem.Eof() ? 0 : contagem.FieldAt(0).AsInteger();
+      total = ContarNaOrigem(ctx_.origem, sql::origem::kContagemClientes);
     } catch (const std::exception&) {
       // An unreadable count only leaves the progress without a total.
     }
@@ -202,18 +200,18 @@ void MigrarCliente(run::ContextoExecucao& ctx) {
   const std::int64_t maior_cidade = buscas.MaiorCodigoCidade();
   // The three tables read at once where the source gives attachments for
   // them; else the joined reading, fetched ahead where it can be.
-  std::optional<LeituraAdiante> leitura;
-  db::Query juntas(ctx.origem, sql::origem::qu_dadoscliente);
+  db::Query separadas(ctx.origem, sql::origem::qu_dadoscliente);
+  std::optional<LeituraAdiante> juntas;
   {
     services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
     if (auto clientes = LeituraClientes::Abrir(ctx.origem)) {
-      juntas.OpenCursor(std::move(clientes));
+      separadas.OpenCursor(std::move(clientes));
     } else {
-      leitura.emplace(ctx.origem, sql::origem::qu_dadoscliente);
-      leitura->consulta().Open();
+      juntas.emplace(ctx.origem, sql::origem::qu_dadoscliente);
+      juntas->consulta().Open();
     }
   }
-  db::Query& origem = leitura ? leitura->consulta() : juntas;
+  db::Query& origem = juntas ? juntas->consulta() : separadas;
   ExecutarRotina(ctx, {"Migrar Clientes", "Erro ao importar clientes!\n"}, [&](bool&) {
     MigracaoCliente(ctx, origem, buscas, maior_bairro, maior_cidade).Executar();
   });

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "db/error.h"
+#include "db/named_params.h"
 #include "db/read_ahead.h"
 #include "migrations/people/cliente_sql.h"
 #include "routine/leitura_adiante.h"
@@ -83,13 +84,14 @@ void LeituraClientes::PassarAJuncao() {
   juridica_.cursor.reset();
   juncao_ = conexoes_[0]->Prepare(origem::qu_dadoscliente);
   juncao_cursor_ = juncao_->Open({});
-  const std::vector<db::Column>& deles = juncao_cursor_->columns();
+  db::NameIndex deles;
+  const std::vector<db::Column>& colunas = juncao_cursor_->columns();
+  for (std::size_t i = 0; i < colunas.size(); ++i) deles.Add(colunas[i].name, i);
   posicao_na_juncao_.clear();
   for (const db::Column& c : colunas_) {
-    std::size_t i = 0;
-    while (i < deles.size() && deles[i].name != c.name) ++i;
-    if (i == deles.size()) throw db::Error("a coluna " + c.name + " falta em qu_dadoscliente");
-    posicao_na_juncao_.push_back(i);
+    const auto i = deles.Find(c.name);
+    if (!i) throw db::Error("a coluna " + c.name + " falta em qu_dadoscliente");
+    posicao_na_juncao_.push_back(*i);
   }
   std::vector<db::Value> pulada;
   for (std::int64_t n = 0; n < dados_ && juncao_cursor_->Fetch(pulada); ++n) {

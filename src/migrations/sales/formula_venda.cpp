@@ -157,15 +157,6 @@ void BuscasVenda::CarregarProdutos() {
       (codigo >= 1 ? it->second.nenhum_positivo : it->second.todos_positivos) = false;
     }
   }
-  {
-    db::Query q(destino_, pg::kTiposForma);
-    for (q.Open(); !q.Eof(); q.Next()) {
-      const db::Value& tipo = q.FieldAt(1);
-      if (!tipo.IsNull() && (tipo.AsInteger() == 5 || tipo.AsInteger() == 6)) {
-        formas_volume_pelos_itens_.insert(q.FieldAt(0).AsInteger());
-      }
-    }
-  }
   db::Query q(destino_, pg::kPrecosReferencia);
   for (q.Open(); !q.Eof(); q.Next()) {
     const double custo = q.FieldAt(2).AsFloat();
@@ -175,6 +166,17 @@ void BuscasVenda::CarregarProdutos() {
 }
 
 void BuscasVenda::CarregarFormas() {
+  {
+    // Every form, by its target code: a formula not found by its source
+    // form takes form 2, which carries no source id.
+    db::Query q(destino_, pg::kTiposForma);
+    for (q.Open(); !q.Eof(); q.Next()) {
+      const db::Value& tipo = q.FieldAt(1);
+      if (!tipo.IsNull() && (tipo.AsInteger() == 5 || tipo.AsInteger() == 6)) {
+        formas_volume_pelos_itens_.insert(q.FieldAt(0).AsInteger());
+      }
+    }
+  }
   db::Query coluna(destino_, pg::kColunaIdForma);
   coluna.Open();
   // Before the forms are migrated no form carries a source id.

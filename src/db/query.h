@@ -31,6 +31,8 @@ class Query {
   // never set is bound as null.
   void SetParam(std::string_view name, Value value);
   void ClearParams();
+  // The parameters set, by their names in capitals.
+  const std::unordered_map<std::string, Value>& params() const { return params_; }
 
   // Rows read ahead on a thread of their own (ReadAheadCursor), from the
   // next Open on: only for a query whose connection nothing else uses

@@ -24,15 +24,19 @@ LeituraAdiante::LeituraAdiante(db::FbConnection& origem, std::string sql)
   consulta_.SetReadAhead(propria_ != nullptr);
 }
 
-std::int64_t ContarNaOrigem(db::FbConnection& origem, const std::string& contagem) {
+std::int64_t ContarNaOrigem(db::FbConnection& origem, const std::string& contagem,
+                            const db::Query* parametros) {
   db::Query q(origem, contagem);
+  if (parametros != nullptr) {
+    for (const auto& [nome, valor] : parametros->params()) q.SetParam(nome, valor);
+  }
   q.Open();
   return q.Eof() ? 0 : q.FieldAt(0).AsInteger();
 }
 
 std::int64_t LeituraAdiante::Contar(const char* contagem) {
-  return ContarNaOrigem(origem_,
-                        contagem != nullptr ? std::string(contagem) : db::CountingSql(sql_));
+  return ContarNaOrigem(
+      origem_, contagem != nullptr ? std::string(contagem) : db::CountingSql(sql_), &consulta_);
 }
 
 }  // namespace migrations

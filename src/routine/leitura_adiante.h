@@ -18,8 +18,9 @@ namespace migrations {
 std::unique_ptr<db::FbConnection> OutraConexaoOrigem(const db::FbConnection& origem);
 
 // The number a counting statement gives, on the source attachment `origem`
-// (0 when it gives no row).
-std::int64_t ContarNaOrigem(db::FbConnection& origem, const std::string& contagem);
+// (0 when it gives no row), with the parameters of `parametros` when given.
+std::int64_t ContarNaOrigem(db::FbConnection& origem, const std::string& contagem,
+                            const db::Query* parametros = nullptr);
 
 class LeituraAdiante {
  public:
@@ -30,7 +31,7 @@ class LeituraAdiante {
   db::Query& consulta() { return consulta_; }
   // The rows the reading gives, counted on the routine's attachment by
   // `contagem` (a statement that counts the same rows more cheaply), or by
-  // counting the reading itself.
+  // counting the reading itself; either with the reading's parameters.
   std::int64_t Contar(const char* contagem = nullptr);
 
  private:

@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "migrations/people/medico_sql.h"
 #include "routine/insercoes_pendentes.h"
+#include "routine/leitura_adiante.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -88,12 +89,13 @@ class MigracaoMedico {
   void Executar() {
     contador_bairro_ = buscas_.MaiorCodigoBairro();
     contador_cidade_ = buscas_.MaiorCodigoCidade();
-    db::Query src(ctx_.origem, origem::qu_DadosMedico);
+    LeituraAdiante leitura(ctx_.origem, origem::qu_DadosMedico);
+    db::Query& src = leitura.consulta();
     {
       services::AvisoAberto aviso(ctx_.ui, services::kCarregandoDados);
       src.Open();
     }
-    const std::int64_t total = src.RecordCount();
+    const std::int64_t total = leitura.Contar();
     ctx_.ui.IniciarEtapa("Importar Médicos", std::to_string(total));
     GuardarGravadosAoFalhar(
         destino_, [&] { Percorrer(src); }, [this] { Enviar(); });

@@ -11,6 +11,7 @@
 #include "migrations/registers/produto_regras.h"
 #include "migrations/registers/produto_sql.h"
 #include "platform/arquivo_atomico.h"
+#include "routine/leitura_adiante.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -244,7 +245,8 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo, Bus
   const Cotacoes cotacoes{produto::LerCotacao(ctx.parametros.Campo("ed_Dolar")),
                           produto::LerCotacao(ctx.parametros.Campo("ed_Paralelo"))};
   ProdutosPendentes pendentes(ctx.destino, verificar);
-  db::Query src(ctx.origem, tipo.consulta);
+  LeituraAdiante leitura(ctx.origem, tipo.consulta);
+  db::Query& src = leitura.consulta();
   src.SetRecordKey("Produto", {"CDPRO"});
   {
     services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
@@ -252,7 +254,7 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo, Bus
   }
   ctx.ui.ProcessarEventos();
   Contagem c;
-  c.encontrados = src.RecordCount();
+  c.encontrados = leitura.Contar();
   std::string ultimo_grupo_texto;
   std::string ultimo_produto_texto;
   ctx.ui.IniciarEtapa(tipo.etapa, std::to_string(c.encontrados));

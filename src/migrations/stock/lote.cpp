@@ -11,6 +11,7 @@
 #include "db/query.h"
 #include "migrations/stock/lote_sql.h"
 #include "routine/insercoes_pendentes.h"
+#include "routine/leitura_adiante.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -148,14 +149,15 @@ class MigracaoLote {
     services::BuscasDestino buscas(destino);
     db::Query cnpj(destino, pg::qu_BuscaCnpj);
 
-    db::Query src(ctx_.origem,
-                  t_.homeopatia ? origem::qu_DadosLoteHomeopatia : origem::qu_DadosLote);
+    LeituraAdiante leitura(ctx_.origem,
+                           t_.homeopatia ? origem::qu_DadosLoteHomeopatia : origem::qu_DadosLote);
+    db::Query& src = leitura.consulta();
     src.SetRecordKey("Lote", {"CDPRO", "NRLOT"});
     src.SetParam("codigofilial", filial_origem_);
     if (t_.homeopatia) src.SetParam("data", Hoje());
     src.Open();
     ctx_.ui.ProcessarEventos();
-    const std::int64_t total = src.RecordCount();
+    const std::int64_t total = leitura.Contar();
     ctx_.ui.IniciarEtapa(t_.etapa, std::to_string(total));
 
     std::int64_t bloco = 1;

@@ -1,14 +1,15 @@
 #include "routine/envio_paralelo.h"
 
 #include <exception>
+#include <utility>
 
 #include "platform/interrupcao.h"
 
 namespace migrations {
 
 EnvioEmParalelo::EnvioEmParalelo(db::PgConnection& destino, std::vector<const db::Statement*> ordem,
-                                 std::function<void()> completar)
-    : destino_(destino), bloco_(destino), completar_(std::move(completar)) {
+                                 std::function<Completar()> preparar)
+    : destino_(destino), bloco_(destino), preparar_(std::move(preparar)) {
   bloco_.GroupOnSend(std::move(ordem));
 }
 
@@ -54,13 +55,23 @@ void EnvioEmParalelo::Percorrer(db::PendingWrites& fila, const std::function<voi
 }
 
 void EnvioEmParalelo::EnviarECommitar() {
+  if (const Completar completar = std::exchange(completar_, nullptr)) {
+    try {
+      completar(bloco_, inicio_);
+    } catch (...) {
+      // Rows left incomplete are never sent.
+      bloco_.Clear();
+      throw;
+    }
+  }
   bloco_.ApplyOrReplay(db::PendingWrites::OnRefusal::kStop);
   destino_.CommitPoint();
 }
 
 void EnvioEmParalelo::Assumir(db::PendingWrites& fila) {
   Aguardar();
-  if (completar_) completar_();
+  completar_ = preparar_ ? preparar_() : nullptr;
+  inicio_ = bloco_.size();
   bloco_.TakeFrom(fila);
 }
 

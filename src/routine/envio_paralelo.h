@@ -22,11 +22,18 @@ namespace migrations {
 
 class EnvioEmParalelo {
  public:
+  // Completes a block's rows where it is sent, before sending them: given
+  // the block and where the rows taken start in it.
+  using Completar = std::function<void(db::PendingWrites& bloco, std::size_t inicio)>;
+
   // `ordem`: how the blocks are sent (PendingWrites::GroupOnSend);
-  // `completar` runs on the routine's thread before a block is handed over,
-  // once the one before it is through (to complete the held rows).
+  // `preparar` runs on the routine's thread before a block is handed over,
+  // once the one before it is through, and gives what completes the
+  // block's rows on the thread that sends it (or nothing), over the same
+  // connection: the target's answers for a block are then asked while the
+  // routine reads the next one.
   EnvioEmParalelo(db::PgConnection& destino, std::vector<const db::Statement*> ordem,
-                  std::function<void()> completar = {});
+                  std::function<Completar()> preparar = {});
   // Waits for the block in flight, whatever became of it.
   ~EnvioEmParalelo();
   EnvioEmParalelo(const EnvioEmParalelo&) = delete;
@@ -36,8 +43,8 @@ class EnvioEmParalelo {
   // failure the rows held by the routine come after the refused one: the
   // caller drops them.
   void Aguardar();
-  // Waits for the block in flight, completes the rows of `fila`, then takes
-  // them (`fila` is left empty) and sends and commits them in the
+  // Waits for the block in flight, then takes the rows of `fila` (`fila`
+  // is left empty), completes them and sends and commits them in the
   // background.
   void Enviar(db::PendingWrites& fila);
   // Sends and commits the rows of `fila` here, after the block in flight.
@@ -59,7 +66,9 @@ class EnvioEmParalelo {
 
   db::PgConnection& destino_;
   db::PendingWrites bloco_;
-  std::function<void()> completar_;
+  std::function<Completar()> preparar_;
+  Completar completar_;  // the block's, once taken
+  std::size_t inicio_ = 0;
   db::PgConnection::LockWaitHook espera_;  // the routine's, while a block is in flight
   std::future<void> em_curso_;
   bool falhou_ = false;

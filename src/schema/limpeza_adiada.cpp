@@ -1,5 +1,6 @@
 #include "schema/limpeza_adiada.h"
 
+#include <string_view>
 #include <unordered_set>
 
 #include "db/error.h"
@@ -68,24 +69,57 @@ void LimpezaAdiada::Pedir(const std::string& texto, const Preencher& preencher) 
   pedidos_.push_back(Pedido{fila_.size() - 1, texto, preencher});
 }
 
-void LimpezaAdiada::Completar() {
-  if (pedidos_.empty()) return;
+void LimpezaAdiada::Guardar() {
+  if (!ultimo_) return;
+  const std::shared_ptr<Lote> lote = std::move(ultimo_);
+  // A block whose asking failed left no answers.
+  if (lote->limpos.size() != lote->novos.size()) return;
   if (limpos_.size() > kLimposGuardados) limpos_.clear();
-  std::vector<std::string> novos;
+  for (std::size_t i = 0; i < lote->novos.size(); ++i) {
+    limpos_.try_emplace(std::move(lote->novos[i]), std::move(lote->limpos[i]));
+  }
+}
+
+LimpezaAdiada::Tarefa LimpezaAdiada::Separar() {
+  Guardar();
+  auto lote = std::make_shared<Lote>();
   std::unordered_set<std::string> vistos;
-  for (const Pedido& p : pedidos_) {
-    if (!limpos_.contains(p.texto) && vistos.insert(p.texto).second) novos.push_back(p.texto);
-  }
-  const std::vector<std::string> respostas = NormalizarTextos(destino_, novos);
-  for (std::size_t i = 0; i < novos.size(); ++i) {
-    limpos_[novos[i]] =
-        modo_ == Modo::kSomenteCaracteresNormais ? SemQuebrasEscapadas(respostas[i]) : respostas[i];
-  }
-  for (const Pedido& p : pedidos_) {
+  for (Pedido& p : pedidos_) {
     // Rows dropped after a failure are not filled.
-    if (p.linha < fila_.size()) p.preencher(fila_.params(p.linha), limpos_[p.texto]);
+    if (p.linha >= fila_.size()) continue;
+    if (const auto it = limpos_.find(p.texto); it != limpos_.end()) {
+      p.preencher(fila_.params(p.linha), it->second);
+      continue;
+    }
+    if (vistos.insert(p.texto).second) lote->novos.push_back(p.texto);
+    lote->pedidos.push_back(std::move(p));
   }
   pedidos_.clear();
+  if (lote->novos.empty()) return {};
+  ultimo_ = lote;
+  db::PgConnection& destino = destino_;
+  const bool sem_quebras = modo_ == Modo::kSomenteCaracteresNormais;
+  return [lote, &destino, sem_quebras](db::PendingWrites& bloco, std::size_t inicio) {
+    std::vector<std::string> respostas = NormalizarTextos(destino, lote->novos);
+    if (sem_quebras) {
+      for (std::string& r : respostas) r = SemQuebrasEscapadas(r);
+    }
+    std::unordered_map<std::string_view, const std::string*> por_texto;
+    for (std::size_t i = 0; i < lote->novos.size(); ++i) {
+      por_texto.emplace(lote->novos[i], &respostas[i]);
+    }
+    for (const Pedido& p : lote->pedidos) {
+      if (inicio + p.linha < bloco.size()) {
+        p.preencher(bloco.params(inicio + p.linha), *por_texto.at(p.texto));
+      }
+    }
+    lote->limpos = std::move(respostas);
+  };
+}
+
+void LimpezaAdiada::Completar() {
+  if (const Tarefa tarefa = Separar()) tarefa(fila_, 0);
+  Guardar();
 }
 
 }  // namespace services

@@ -56,7 +56,7 @@ class MigracaoCliente {
         limpeza_(destino_, clientes_.linhas(), services::LimpezaAdiada::Modo::kNormalizarTexto),
         posicao_nome_(clientes_.Posicao("NOMECLIENTE")),
         posicao_rotulo_(clientes_.Posicao("NOMEROTULOCLIENTE")),
-        envio_(destino_, {clientes_.insercao()}, [this] { limpeza_.Completar(); }) {}
+        envio_(destino_, {clientes_.insercao()}, [this] { return limpeza_.Separar(); }) {}
 
   void Executar() {
     std::int64_t total = 0;

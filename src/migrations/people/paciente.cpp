@@ -41,7 +41,7 @@ class MigracaoPaciente {
                  services::LimpezaAdiada::Modo::kSomenteCaracteresNormais),
         posicao_nome_(pacientes_.Posicao("NOME")),
         posicao_rotulo_(pacientes_.Posicao("NOMEROTULO")),
-        envio_(destino_, {pacientes_.insercao()}, [this] { limpeza_.Completar(); }) {}
+        envio_(destino_, {pacientes_.insercao()}, [this] { return limpeza_.Separar(); }) {}
 
   void Executar() {
     const std::int64_t total = leitura_.Contar();

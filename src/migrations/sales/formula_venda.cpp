@@ -461,8 +461,8 @@ void FormulasVenda::GravarFormula(std::int64_t numero_venda, std::int64_t numero
                    });
 }
 
-void FormulasVenda::CompletarEtiquetas() {
-  etiquetas_.Completar();
+services::LimpezaAdiada::Tarefa FormulasVenda::SepararEtiquetas() {
+  return etiquetas_.Separar();
 }
 
 void FormulasVenda::GravarItens(std::int64_t numero_venda, std::int64_t numero_formula,

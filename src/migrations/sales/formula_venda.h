@@ -181,9 +181,10 @@ class FormulasVenda {
   // The inserts of the formulas and of their rows, parents first.
   std::vector<const db::Statement*> Insercoes() const;
 
-  // Completes the held formulas' labels (the target's text cleaning, asked
-  // for the whole block in one round trip); call before sending the queue.
-  void CompletarEtiquetas();
+  // Takes the held formulas' labels for the block about to be sent: the
+  // task asks the target's text cleaning for the whole block in one round
+  // trip and fills them in (LimpezaAdiada::Separar).
+  services::LimpezaAdiada::Tarefa SepararEtiquetas();
 
   // Whether a formula written so far whose base volume is its ingredients'
   // sum could not be given that sum exactly: the closing statement must

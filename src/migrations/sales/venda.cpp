@@ -250,7 +250,8 @@ class MigracaoVenda {
     std::vector<const db::Statement*> ordem = buscas.Insercoes();
     ordem.push_back(venda.insercao());
     for (const db::Statement* s : formulas_venda.Insercoes()) ordem.push_back(s);
-    EnvioEmParalelo envio(destino_, std::move(ordem), [&] { formulas_venda.CompletarEtiquetas(); });
+    EnvioEmParalelo envio(destino_, std::move(ordem),
+                          [&] { return formulas_venda.SepararEtiquetas(); });
     // Every question to the target during the loop waits for the block in
     // flight first.
     antes_de_perguntar_ = [&] { envio.Aguardar(); };

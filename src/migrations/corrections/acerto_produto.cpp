@@ -10,6 +10,7 @@
 #include "db/query.h"
 #include "migrations/corrections/acerto_produto_sql.h"
 #include "routine/insercoes_pendentes.h"
+#include "routine/leitura_adiante.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -70,10 +71,11 @@ void ExecutarAcerto(run::ContextoExecucao& ctx, const Acerto& acerto,
     // The group typed in the window; 0 (all groups) when it is not a number.
     const std::int64_t filtro = acerto.filtra_grupo ? ctx.parametros.CampoInteiro(kCampoGrupo) : 0;
     ctx.ui.ExibirAviso(services::kCarregandoDados);
-    db::Query src(ctx.origem, sql::origem::qu_DadosProduto);
+    LeituraAdiante leitura(ctx.origem, sql::origem::qu_DadosProduto);
+    db::Query& src = leitura.consulta();
     src.Open();
     ctx.ui.FecharAviso();
-    const std::int64_t total = src.RecordCount();
+    const std::int64_t total = leitura.Contar();
     ctx.ui.IniciarEtapa(acerto.etapa, std::to_string(total));
     // Nothing here adds, removes or re-keys products.
     PrimeiroProdutoDoCodigo produtos(destino);

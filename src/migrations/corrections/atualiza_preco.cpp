@@ -7,6 +7,7 @@
 #include "migrations/corrections/atualiza_preco_sql.h"
 #include "migrations/registers/produto_regras.h"
 #include "routine/insercoes_pendentes.h"
+#include "routine/leitura_adiante.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -35,13 +36,14 @@ void AtualizarPrecos(run::ContextoExecucao& ctx) {
   const double paralelo = produto::LerCotacao(ctx.parametros.Campo("ed_Paralelo"));
   // Opened before the routine's handler: a source that cannot give its
   // products stops the step in the driver.
-  db::Query src(ctx.origem, origem::kPrecosProdutos);
+  LeituraAdiante leitura(ctx.origem, origem::kPrecosProdutos);
+  db::Query& src = leitura.consulta();
   {
     services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
     src.Open();
   }
   ExecutarRotina(ctx, {"Atualizar Preços", "Erro ao importar atualizar preços!\r"}, [&](bool&) {
-    const std::int64_t total = src.RecordCount();
+    const std::int64_t total = leitura.Contar();
     ctx.ui.IniciarEtapa(kEtapa, std::to_string(total));
     PrimeiroProdutoDoCodigo busca(ctx.destino);
     // Each update stands alone (the routine has no commit of its own): they

@@ -10,6 +10,7 @@
 #include "db/query.h"
 #include "migrations/corrections/sinonimo_sql.h"
 #include "routine/insercoes_pendentes.h"
+#include "routine/leitura_adiante.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -57,7 +58,8 @@ void AcertarSinonimos(run::ContextoExecucao& ctx) {
   ExecutarRotina(ctx, {kNomeLog, "Erro ao acerta sinonimos!\r"}, [&ctx](bool&) {
     auto& destino = ctx.destino;
     ctx.ui.ExibirAviso(services::kCarregandoDados);
-    db::Query produtos(ctx.origem, origem::qu_DadosProduto);
+    LeituraAdiante leitura(ctx.origem, origem::qu_DadosProduto);
+    db::Query& produtos = leitura.consulta();
     produtos.Open();
     ctx.ui.FecharAviso();
     // Held and sent together; a refused row is replayed alone and ends the
@@ -66,7 +68,7 @@ void AcertarSinonimos(run::ContextoExecucao& ctx) {
     LinhaPendente sinonimo(destino, retidos, pg::qu_Sinonimo_Insert);
     db::Query colunas(destino, pg::qu_Sinonimo);
     sinonimo.CortarTextos(LargurasDasColunas(colunas));
-    const std::int64_t total = produtos.RecordCount();
+    const std::int64_t total = leitura.Contar();
     ctx.ui.IniciarEtapa("Acertar Sinonimos", std::to_string(total));
     const auto sinonimos = LerSinonimos(ctx.origem);
     // Nothing here adds, removes or re-keys products.

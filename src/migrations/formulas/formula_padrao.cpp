@@ -15,6 +15,7 @@
 #include "db/query.h"
 #include "migrations/formulas/formula_padrao_sql.h"
 #include "routine/insercoes_pendentes.h"
+#include "routine/leitura_adiante.h"
 #include "routine/rotina.h"
 #include "run/controle_migracao.h"
 #include "run/log_migracao.h"
@@ -573,7 +574,8 @@ class PassoItens {
   void Percorrer() {
     auto& destino = ctx_.destino;
     bloco_ = 1;
-    db::Query src(ctx_.origem, t_.qu_itens);
+    LeituraAdiante leitura(ctx_.origem, t_.qu_itens);
+    db::Query& src = leitura.consulta();
     src.SetRecordKey("Item da fórmula", {"CDFRM", "CDPRIN"});
     src.Open();
     colunas_.SetParam("VMI_PARCODIGOFORMULA", 0);
@@ -582,7 +584,7 @@ class PassoItens {
     buscas_.CarregarParaItens();
     std::int64_t posicao = 0;
     destino.StartTransaction();
-    ctx_.ui.IniciarEtapa(t_.etapa_itens, std::to_string(src.RecordCount()));
+    ctx_.ui.IniciarEtapa(t_.etapa_itens, std::to_string(leitura.Contar()));
     std::int64_t percorridos = 0;
     std::optional<std::int64_t> ultima;
     std::int64_t forma = 0;
@@ -688,7 +690,8 @@ void Migrar(run::ContextoExecucao& ctx, const TipoFormula& t) {
   // Outside the routine's handler: these failures end the run.
   destino.ExecuteDirect(pg::kAtributoFormulaFc);
   VerificarGrupos(ctx);
-  db::Query src(ctx.origem, t.qu_cabecalhos);
+  LeituraAdiante leitura(ctx.origem, t.qu_cabecalhos);
+  db::Query& src = leitura.consulta();
   src.SetRecordKey("Fórmula", {"CDFRM"});
   src.Open();
   { const services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados); }
@@ -698,7 +701,7 @@ void Migrar(run::ContextoExecucao& ctx, const TipoFormula& t) {
     PassoCabecalhos cabecalhos(ctx, t, buscas);
     // Whatever happens, the rows written so far are kept.
     try {
-      const std::int64_t total = src.RecordCount();
+      const std::int64_t total = leitura.Contar();
       const std::int64_t percorridos = cabecalhos.Percorrer(src, total, iniciou, itens.bloco());
       itens.Percorrer();
       ctx.ui.ConcluirEtapa();

@@ -34,9 +34,27 @@ std::int64_t ContarNaOrigem(db::FbConnection& origem, const std::string& contage
   return q.Eof() ? 0 : q.FieldAt(0).AsInteger();
 }
 
-std::int64_t LeituraAdiante::Contar(const char* contagem) {
-  return ContarNaOrigem(
-      origem_, contagem != nullptr ? std::string(contagem) : db::CountingSql(sql_), &consulta_);
+void LeituraAdiante::Abrir() {
+  if (!propria_) {
+    consulta_.Open();
+    return;
+  }
+  contagem_ = std::async(std::launch::async, [this] {
+    return ContarNaOrigem(origem_, db::CountingSql(sql_), &consulta_);
+  });
+  try {
+    consulta_.Open();
+  } catch (...) {
+    contagem_.wait();
+    contagem_ = {};
+    throw;
+  }
+  contagem_.wait();
+}
+
+std::int64_t LeituraAdiante::Contar() {
+  if (contagem_.valid()) return contagem_.get();
+  return ContarNaOrigem(origem_, db::CountingSql(sql_), &consulta_);
 }
 
 }  // namespace migrations

@@ -5,6 +5,7 @@
 // the source refuses a second attachment, the routine's serves the reading
 // row by row.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -29,16 +30,22 @@ class LeituraAdiante {
   LeituraAdiante& operator=(const LeituraAdiante&) = delete;
 
   db::Query& consulta() { return consulta_; }
+  // Opens the reading. Where it has an attachment of its own, its rows are
+  // counted on the routine's meanwhile, so that the source sorts and counts
+  // at once; the routine's attachment is free again on return. A failure
+  // to open is raised here, one of the count by Contar.
+  void Abrir();
   // The rows the reading gives, counted on the routine's attachment by
-  // `contagem` (a statement that counts the same rows more cheaply), or by
-  // counting the reading itself; either with the reading's parameters.
-  std::int64_t Contar(const char* contagem = nullptr);
+  // counting the reading itself, with its parameters: the count Abrir
+  // made, or one made now.
+  std::int64_t Contar();
 
  private:
   db::FbConnection& origem_;
   const std::string sql_;
   std::unique_ptr<db::FbConnection> propria_;
   db::Query consulta_;  // after the attachment it reads over
+  std::future<std::int64_t> contagem_;
 };
 
 }  // namespace migrations

@@ -73,7 +73,7 @@ void ExecutarAcerto(run::ContextoExecucao& ctx, const Acerto& acerto,
     ctx.ui.ExibirAviso(services::kCarregandoDados);
     LeituraAdiante leitura(ctx.origem, sql::origem::qu_DadosProduto);
     db::Query& src = leitura.consulta();
-    src.Open();
+    leitura.Abrir();
     ctx.ui.FecharAviso();
     const std::int64_t total = leitura.Contar();
     ctx.ui.IniciarEtapa(acerto.etapa, std::to_string(total));

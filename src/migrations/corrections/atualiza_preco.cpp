@@ -40,7 +40,7 @@ void AtualizarPrecos(run::ContextoExecucao& ctx) {
   db::Query& src = leitura.consulta();
   {
     services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
-    src.Open();
+    leitura.Abrir();
   }
   ExecutarRotina(ctx, {"Atualizar Preços", "Erro ao importar atualizar preços!\r"}, [&](bool&) {
     const std::int64_t total = leitura.Contar();

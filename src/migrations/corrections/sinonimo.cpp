@@ -60,7 +60,7 @@ void AcertarSinonimos(run::ContextoExecucao& ctx) {
     ctx.ui.ExibirAviso(services::kCarregandoDados);
     LeituraAdiante leitura(ctx.origem, origem::qu_DadosProduto);
     db::Query& produtos = leitura.consulta();
-    produtos.Open();
+    leitura.Abrir();
     ctx.ui.FecharAviso();
     // Held and sent together; a refused row is replayed alone and ends the
     // routine, the rows before it kept, as when each was inserted at once.

@@ -577,7 +577,7 @@ class PassoItens {
     LeituraAdiante leitura(ctx_.origem, t_.qu_itens);
     db::Query& src = leitura.consulta();
     src.SetRecordKey("Item da fórmula", {"CDFRM", "CDPRIN"});
-    src.Open();
+    leitura.Abrir();
     colunas_.SetParam("VMI_PARCODIGOFORMULA", 0);
     item_.CortarTextos(LargurasDasColunas(colunas_));
     ctx_.ui.ProcessarEventos();
@@ -693,7 +693,7 @@ void Migrar(run::ContextoExecucao& ctx, const TipoFormula& t) {
   LeituraAdiante leitura(ctx.origem, t.qu_cabecalhos);
   db::Query& src = leitura.consulta();
   src.SetRecordKey("Fórmula", {"CDFRM"});
-  src.Open();
+  leitura.Abrir();
   { const services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados); }
   ExecutarRotina(ctx, {t.nome_log, t.mensagem_erro}, [&](bool& iniciou) {
     BuscasFormula buscas(destino);

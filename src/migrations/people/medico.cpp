@@ -93,7 +93,7 @@ class MigracaoMedico {
     db::Query& src = leitura.consulta();
     {
       services::AvisoAberto aviso(ctx_.ui, services::kCarregandoDados);
-      src.Open();
+      leitura.Abrir();
     }
     const std::int64_t total = leitura.Contar();
     ctx_.ui.IniciarEtapa("Importar Médicos", std::to_string(total));

@@ -126,7 +126,7 @@ void MigrarPaciente(run::ContextoExecucao& ctx) {
   LeituraAdiante leitura(ctx.origem, sql::origem::qu_DadosPaciente);
   {
     services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
-    leitura.consulta().Open();
+    leitura.Abrir();
   }
   ExecutarRotina(ctx, {"Migrar Pacientes", "Erro ao importar pacientes!\n"},
                  [&](bool&) { MigracaoPaciente(ctx, leitura).Executar(); });

@@ -250,7 +250,7 @@ Contagem GravarProdutos(run::ContextoExecucao& ctx, const TipoProduto& tipo, Bus
   src.SetRecordKey("Produto", {"CDPRO"});
   {
     services::AvisoAberto aviso(ctx.ui, services::kCarregandoDados);
-    src.Open();
+    leitura.Abrir();
   }
   ctx.ui.ProcessarEventos();
   Contagem c;

@@ -155,7 +155,7 @@ class MigracaoLote {
     src.SetRecordKey("Lote", {"CDPRO", "NRLOT"});
     src.SetParam("codigofilial", filial_origem_);
     if (t_.homeopatia) src.SetParam("data", Hoje());
-    src.Open();
+    leitura.Abrir();
     ctx_.ui.ProcessarEventos();
     const std::int64_t total = leitura.Contar();
     ctx_.ui.IniciarEtapa(t_.etapa, std::to_string(total));

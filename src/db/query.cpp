@@ -3,6 +3,7 @@
 #include "db/error.h"
 #include "db/named_params.h"
 #include "db/read_ahead.h"
+#include "db/sql_text.h"
 
 namespace db {
 
@@ -10,7 +11,7 @@ Query::Query(Connection& connection, std::string sql)
     : connection_(connection), sql_(std::move(sql)) {}
 
 std::string CountingSql(const std::string& sql) {
-  return "SELECT COUNT(*) FROM (" + sql + ") CONTAGEM";
+  return "SELECT COUNT(*) FROM (" + std::string(WithoutFinalOrderBy(sql)) + ") CONTAGEM";
 }
 
 void Query::SetSql(std::string sql) {

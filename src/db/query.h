@@ -16,7 +16,8 @@
 
 namespace db {
 
-// The statement that counts the rows `sql` gives, with the same parameters.
+// The statement that counts the rows `sql` gives, with the same parameters
+// (and without a closing order, which the count does not need).
 std::string CountingSql(const std::string& sql);
 
 class Query {

@@ -295,7 +295,69 @@ bool IsName(std::string_view s, bool dotted) {
   return s.back() != '.';
 }
 
+// Whether `item`, one of an ORDER BY's, only names the order: a column or
+// a position, then ASC, DESC, NULLS FIRST or LAST.
+bool OnlyNamesTheOrder(std::string_view item) {
+  bool first = true;
+  for (std::size_t i = 0; i < item.size();) {
+    const std::size_t end = std::min(item.find_first_of(" \t\r\n", i), item.size());
+    const std::string_view word = item.substr(i, end - i);
+    if (first) {
+      if (!IsName(word, true) && word.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+      }
+      first = false;
+    } else {
+      const std::string upper = UpperAscii(word);
+      if (upper != "ASC" && upper != "ASCENDING" && upper != "DESC" && upper != "DESCENDING" &&
+          upper != "NULLS" && upper != "FIRST" && upper != "LAST") {
+        return false;
+      }
+    }
+    i = item.find_first_not_of(" \t\r\n", end);
+  }
+  return !first;
+}
+
 }  // namespace
+
+std::string_view WithoutFinalOrderBy(std::string_view sql) {
+  constexpr auto npos = std::string_view::npos;
+  std::size_t order = npos;
+  std::size_t list = npos;  // after its BY
+  int depth = 0;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
+    if (c == '\'' || c == '"') {
+      const std::size_t end = SkipQuoted(sql, i);
+      if (end == npos) return sql;
+      i = end - 1;
+    } else if ((c == '-' && next == '-') || (c == '/' && next == '*')) {
+      // Comments are not worth reading here.
+      return sql;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (depth == 0 && IsWordAt(sql, i, "ORDER")) {
+      const std::size_t by = sql.find_first_not_of(" \t\r\n", i + 5);
+      if (by != npos && IsWordAt(sql, by, "BY")) {
+        order = i;
+        list = by + 2;
+      }
+    }
+  }
+  if (order == npos) return sql;
+  std::string_view items = Trimmed(sql.substr(list));
+  while (!items.empty() && items.back() == ';') items = Trimmed(items.substr(0, items.size() - 1));
+  const std::vector<std::string_view> listed = ListItems(items);
+  if (listed.empty()) return sql;
+  for (const std::string_view item : listed) {
+    if (!OnlyNamesTheOrder(item)) return sql;
+  }
+  return sql.substr(0, order);
+}
 
 std::string MultiRowInsert(const ParsedSql& parsed, std::size_t rows) {
   const std::string_view t = parsed.text;

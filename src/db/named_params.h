@@ -59,6 +59,13 @@ struct CopyInsert {
 // expression, a quoted name, anything after the tuple, ...).
 bool ParseCopyInsert(const ParsedSql& parsed, CopyInsert& out);
 
+// The text without its closing ORDER BY when that clause stands outside
+// parentheses and quotes and only names the order (columns or positions,
+// ASC, DESC, NULLS FIRST or LAST): the rows are the same, and a count of
+// them need not be sorted. Any other text (one with comments among them)
+// is given back whole.
+std::string_view WithoutFinalOrderBy(std::string_view sql);
+
 // A map by parameter or field name, matched as UpperAscii matches them:
 // looked up by any spelling without building its upper-case copy.
 struct NameHash {

@@ -11,10 +11,17 @@ constexpr int kMostDigits = 36;
 
 }  // namespace
 
-bool NumericSum::Rescale(int scale) {
-  for (; scale_ < scale; ++scale_) {
-    if (__builtin_mul_overflow(units_, 10, &units_)) return known_ = false;
+bool NumericSum::TimesPowerOfTen(Int128& v, int n) {
+  for (; n > 0; --n) {
+    if (__builtin_mul_overflow(v, 10, &v)) return false;
   }
+  return true;
+}
+
+bool NumericSum::Rescale(int scale) {
+  if (scale <= scale_) return true;
+  if (!TimesPowerOfTen(units_, scale - scale_)) return known_ = false;
+  scale_ = scale;
   return true;
 }
 
@@ -52,13 +59,9 @@ bool NumericSum::Add(double term) {
   // The server's display scale of the term's text: never below 0.
   const int scale = after_point - exponent > 0 ? after_point - exponent : 0;
   if (scale > kMostDigits) return known_ = false;
-  for (int k = exponent - after_point; k > 0; --k) {
-    if (__builtin_mul_overflow(digits, 10, &digits)) return known_ = false;
-  }
+  if (!TimesPowerOfTen(digits, exponent - after_point)) return known_ = false;
   if (!Rescale(scale)) return false;
-  for (int k = scale; k < scale_; ++k) {
-    if (__builtin_mul_overflow(digits, 10, &digits)) return known_ = false;
-  }
+  if (!TimesPowerOfTen(digits, scale_ - scale)) return known_ = false;
   if (negative) digits = -digits;
   if (__builtin_add_overflow(units_, digits, &units_)) return known_ = false;
   // Past 10^37 the next term could overflow unseen by its own checks.

@@ -21,6 +21,8 @@ class NumericSum {
  private:
   __extension__ using Int128 = __int128;
   bool Rescale(int scale);
+  // `v` times 10^n (n >= 0); false when it does not fit.
+  static bool TimesPowerOfTen(Int128& v, int n);
 
   Int128 units_ = 0;  // the sum times 10^scale_
   int scale_ = 0;

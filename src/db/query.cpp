@@ -3,7 +3,6 @@
 #include "db/error.h"
 #include "db/named_params.h"
 #include "db/read_ahead.h"
-#include "db/sql_text.h"
 
 namespace db {
 

@@ -2,8 +2,7 @@
 // What the target connection reads from a statement's text before sending
 // it: transaction control (which a unit of work answers itself), whether
 // the statement only reads, and whether plans prepared before it may no
-// longer fit; and a reading's text without the order a count does not
-// need. Pure text work, no server.
+// longer fit. Pure text work, no server.
 #include <string_view>
 
 namespace db {
@@ -25,11 +24,5 @@ bool ReadsOnly(std::string_view sql);
 // Whether a statement changes the schema (ALTER, CREATE, DROP, or the
 // target's function that adds columns).
 bool ChangesSchema(std::string_view sql);
-
-// The text without its closing ORDER BY when that clause stands outside
-// parentheses, quotes and comments and only names the order (columns or
-// positions, ASC, DESC, NULLS FIRST or LAST): the rows are the same, and a
-// count of them need not be sorted. Any other text is given back whole.
-std::string_view WithoutFinalOrderBy(std::string_view sql);
 
 }  // namespace db

@@ -39,9 +39,7 @@ void LeituraAdiante::Abrir() {
     consulta_.Open();
     return;
   }
-  contagem_ = std::async(std::launch::async, [this] {
-    return ContarNaOrigem(origem_, db::CountingSql(sql_), &consulta_);
-  });
+  contagem_ = std::async(std::launch::async, [this] { return ContarAgora(); });
   try {
     consulta_.Open();
   } catch (...) {
@@ -53,7 +51,10 @@ void LeituraAdiante::Abrir() {
 }
 
 std::int64_t LeituraAdiante::Contar() {
-  if (contagem_.valid()) return contagem_.get();
+  return contagem_.valid() ? contagem_.get() : ContarAgora();
+}
+
+std::int64_t LeituraAdiante::ContarAgora() const {
   return ContarNaOrigem(origem_, db::CountingSql(sql_), &consulta_);
 }
 

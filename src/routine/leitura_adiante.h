@@ -41,6 +41,9 @@ class LeituraAdiante {
   std::int64_t Contar();
 
  private:
+  // The count of the reading, made now on the routine's attachment.
+  std::int64_t ContarAgora() const;
+
   db::FbConnection& origem_;
   const std::string sql_;
   std::unique_ptr<db::FbConnection> propria_;

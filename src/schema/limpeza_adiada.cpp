@@ -1,7 +1,6 @@
 #include "schema/limpeza_adiada.h"
 
-#include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "db/error.h"
 #include "db/query.h"
@@ -83,7 +82,7 @@ void LimpezaAdiada::Guardar() {
 LimpezaAdiada::Tarefa LimpezaAdiada::Separar() {
   Guardar();
   auto lote = std::make_shared<Lote>();
-  std::unordered_set<std::string> vistos;
+  std::unordered_map<std::string, std::size_t> lugar;  // in lote->novos
   for (Pedido& p : pedidos_) {
     // Rows dropped after a failure are not filled.
     if (p.linha >= fila_.size()) continue;
@@ -91,7 +90,9 @@ LimpezaAdiada::Tarefa LimpezaAdiada::Separar() {
       p.preencher(fila_.params(p.linha), it->second);
       continue;
     }
-    if (vistos.insert(p.texto).second) lote->novos.push_back(p.texto);
+    const auto [it, novo] = lugar.try_emplace(p.texto, lote->novos.size());
+    if (novo) lote->novos.push_back(p.texto);
+    lote->resposta.push_back(it->second);
     lote->pedidos.push_back(std::move(p));
   }
   pedidos_.clear();
@@ -104,13 +105,10 @@ LimpezaAdiada::Tarefa LimpezaAdiada::Separar() {
     if (sem_quebras) {
       for (std::string& r : respostas) r = SemQuebrasEscapadas(r);
     }
-    std::unordered_map<std::string_view, const std::string*> por_texto;
-    for (std::size_t i = 0; i < lote->novos.size(); ++i) {
-      por_texto.emplace(lote->novos[i], &respostas[i]);
-    }
-    for (const Pedido& p : lote->pedidos) {
+    for (std::size_t k = 0; k < lote->pedidos.size(); ++k) {
+      const Pedido& p = lote->pedidos[k];
       if (inicio + p.linha < bloco.size()) {
-        p.preencher(bloco.params(inicio + p.linha), *por_texto.at(p.texto));
+        p.preencher(bloco.params(inicio + p.linha), respostas[lote->resposta[k]]);
       }
     }
     lote->limpos = std::move(respostas);

@@ -61,6 +61,7 @@ class LimpezaAdiada {
   // The texts of one block asked in one statement, and their answers.
   struct Lote {
     std::vector<Pedido> pedidos;
+    std::vector<std::size_t> resposta;  // of each of `pedidos`: its text's place in `novos`
     std::vector<std::string> novos;
     std::vector<std::string> limpos;  // of `novos`, once asked
   };

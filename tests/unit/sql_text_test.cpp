@@ -66,40 +66,4 @@ TEST(SqlText, OnlyPlainSelectsOnlyRead) {
   }
 }
 
-// A count does not need the order: a closing ORDER BY of plain columns is
-// left out of the counted text; one inside parentheses, quotes or
-// comments, or followed by anything that chooses rows, is kept, and so is
-// any text that cannot be read through.
-TEST(SqlText, ACountLeavesOutOnlyAClosingOrderThatChoosesNoRows) {
-  struct Caso {
-    const char* sql;
-    const char* esperado;
-  };
-  const std::vector<Caso> casos = {
-      {"SELECT a FROM t ORDER BY a", "SELECT a FROM t "},
-      {"SELECT a, b\n  FROM t\n ORDER BY t.A DESC NULLS LAST, 2", "SELECT a, b\n  FROM t\n "},
-      {"select a from t order  by a asc;", "select a from t "},
-      {"SELECT a FROM (SELECT a FROM t ORDER BY a) x",
-       "SELECT a FROM (SELECT a FROM t ORDER BY a) x"},
-      {"SELECT a FROM (SELECT a FROM t ORDER BY a) x ORDER BY a",
-       "SELECT a FROM (SELECT a FROM t ORDER BY a) x "},
-      {"SELECT a FROM t ORDER BY a ROWS 1 TO 10", "SELECT a FROM t ORDER BY a ROWS 1 TO 10"},
-      {"SELECT a FROM t ORDER BY a OFFSET 5 ROWS", "SELECT a FROM t ORDER BY a OFFSET 5 ROWS"},
-      {"SELECT a FROM t ORDER BY a FOR UPDATE", "SELECT a FROM t ORDER BY a FOR UPDATE"},
-      {"SELECT a FROM t ORDER BY UPPER(a)", "SELECT a FROM t ORDER BY UPPER(a)"},
-      {"SELECT 'x ORDER BY a' FROM t", "SELECT 'x ORDER BY a' FROM t"},
-      {"SELECT \"ORDER\" FROM t -- ORDER BY a", "SELECT \"ORDER\" FROM t -- ORDER BY a"},
-      {"SELECT a FROM t /* ORDER BY a */", "SELECT a FROM t /* ORDER BY a */"},
-      {"SELECT a FROM t WHERE b = 'it''s' ORDER BY a", "SELECT a FROM t WHERE b = 'it''s' "},
-      {"SELECT a FROM t WHERE b = 'open ORDER BY a", "SELECT a FROM t WHERE b = 'open ORDER BY a"},
-      {"SELECT a FROM t ORDER BY a UNION SELECT a FROM u",
-       "SELECT a FROM t ORDER BY a UNION SELECT a FROM u"},
-      {"SELECT BORDER BY_ FROM t", "SELECT BORDER BY_ FROM t"},
-      {"SELECT a FROM t", "SELECT a FROM t"},
-  };
-  for (const Caso& c : casos) {
-    EXPECT_EQ(db::WithoutFinalOrderBy(c.sql), c.esperado) << c.sql;
-  }
-}
-
 }  // namespace

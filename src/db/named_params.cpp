@@ -149,10 +149,10 @@ void NameIndex::Clear() {
   }
 }
 
-std::optional<std::size_t> NameIndex::Find(std::string_view name) const {
+std::size_t NameIndex::Position(std::string_view name) const {
   if (name.size() > sizeof(Recent::text)) {
     const auto it = map_.find(name);
-    if (it == map_.end()) return std::nullopt;
+    if (it == map_.end()) return kAbsent;
     return it->second;
   }
   if (!recent_) recent_ = std::make_unique<std::array<Recent, kSets * kWays>>();
@@ -167,7 +167,7 @@ std::optional<std::size_t> NameIndex::Find(std::string_view name) const {
     }
   }
   const auto it = map_.find(name);
-  if (it == map_.end()) return std::nullopt;
+  if (it == map_.end()) return kAbsent;
   Recent& r = ways[next_way_[set]++ % kWays];
   r.address = name.data();
   r.size = static_cast<std::uint32_t>(name.size());

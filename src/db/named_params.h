@@ -88,9 +88,19 @@ class NameIndex {
   void Clear();
   // The first position given for a name stands.
   void Add(const std::string& name, std::size_t index) { map_.emplace(name, index); }
-  std::optional<std::size_t> Find(std::string_view name) const;
+  std::optional<std::size_t> Find(std::string_view name) const {
+    const std::size_t i = Position(name);
+    if (i == kAbsent) return std::nullopt;
+    return i;
+  }
 
  private:
+  // Out of line, the position is answered as a plain number: an optional
+  // returned from a call is built in memory a byte at a time and read back
+  // whole, a stall on every name asked.
+  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+  std::size_t Position(std::string_view name) const;
+
   NameMap<std::size_t> map_;
   // A name asked, by the address of the asked text; its bytes tell a
   // buffer reused for another name from the one it held.

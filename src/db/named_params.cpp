@@ -295,6 +295,24 @@ bool IsName(std::string_view s, bool dotted) {
   return s.back() != '.';
 }
 
+// The sequence a value takes the next number of: "NEXTVAL('name')", or the
+// same inside "(SELECT ...)", with a plain (dotted) name; empty for any
+// other value.
+std::string_view NextValueOf(std::string_view v) {
+  if (v.size() > 2 && v.front() == '(' && v.back() == ')') {
+    const std::string_view inner = Trimmed(v.substr(1, v.size() - 2));
+    if (!IsWordAt(inner, 0, "SELECT")) return {};
+    v = Trimmed(inner.substr(6));
+  }
+  if (!IsWordAt(v, 0, "NEXTVAL")) return {};
+  v = Trimmed(v.substr(7));
+  if (v.size() < 4 || v.front() != '(' || v.back() != ')') return {};
+  const std::string_view quoted = Trimmed(v.substr(1, v.size() - 2));
+  if (quoted.size() < 3 || quoted.front() != '\'' || quoted.back() != '\'') return {};
+  const std::string_view name = quoted.substr(1, quoted.size() - 2);
+  return IsName(name, true) ? name : std::string_view();
+}
+
 // Whether `item`, one of an ORDER BY's, only names the order: a column or
 // a position, then ASC, DESC, NULLS FIRST or LAST.
 bool OnlyNamesTheOrder(std::string_view item) {
@@ -441,6 +459,8 @@ bool ParseCopyInsert(const ParsedSql& parsed, CopyInsert& out) {
       }
     } else if (UpperAscii(v) == "NULL") {
       item.null = true;
+    } else if (const std::string_view sequence = NextValueOf(v); !sequence.empty()) {
+      item.sequence = std::string(sequence);
     } else {
       return false;
     }

@@ -40,14 +40,17 @@ ParsedSql ParseNamedParams(std::string_view sql, ParamStyle style);
 std::string MultiRowInsert(const ParsedSql& parsed, std::size_t rows);
 
 // A single-row insert "INSERT INTO table (columns) VALUES (tuple)" whose
-// tuple holds only placeholders ($n), integer constants, quoted texts and
-// NULL: the rows it writes can be loaded by COPY into those columns, each
-// value given as the text the parameter or the constant would give.
+// tuple holds only placeholders ($n), integer constants, quoted texts, NULL
+// and a sequence's next number (NEXTVAL('name'), alone or as a sub-select):
+// the rows it writes can be loaded by COPY into those columns, each value
+// given as the text the parameter or the constant would give, a sequence's
+// numbers taken for the rows before they are loaded.
 struct CopyInsert {
   struct Item {
-    int param = -1;        // from 0; -1 for a constant
+    int param = -1;        // from 0; -1 for a constant or a sequence
     bool null = false;     // the constant NULL
     std::string constant;  // a constant's text (quotes removed)
+    std::string sequence;  // the sequence whose next number the value is
   };
   std::string table;  // as written
   std::vector<std::string> columns;

@@ -57,15 +57,38 @@ Statement* PendingWrites::MultiRow(const Statement& statement, std::size_t rows)
   return it->second.get();
 }
 
+namespace {
+
+// Whether no sequence gives two of an insert's values: the insert would
+// take that sequence's numbers alternately for the columns of each row,
+// which numbers taken a column at a time do not give.
+bool OneNumberPerSequence(const CopyInsert& insert) {
+  std::vector<std::string_view> sequences;
+  for (const CopyInsert::Item& item : insert.items) {
+    if (item.sequence.empty()) continue;
+    if (std::find(sequences.begin(), sequences.end(), item.sequence) != sequences.end()) {
+      return false;
+    }
+    sequences.push_back(item.sequence);
+  }
+  return true;
+}
+
+}  // namespace
+
 const PendingWrites::CopyForm* PendingWrites::CopyOf(const Statement& statement) {
   auto [it, inserted] = copy_forms_.try_emplace(&statement);
   if (inserted) {
     CopyInsert insert;
     if (ParseCopyInsert(ParseNamedParams(statement.sql(), ParamStyle::kDollar), insert) &&
-        connection_.CopyAccepted(insert.table)) {
+        OneNumberPerSequence(insert) && connection_.CopyAccepted(insert.table)) {
       auto form = std::make_unique<CopyForm>();
       form->sql = insert.CopySql();
       for (const CopyInsert::Item& item : insert.items) {
+        if (!item.sequence.empty()) {
+          form->columns.emplace_back(kSequenceColumn, item.sequence);
+          continue;
+        }
         std::string fixed;
         if (item.param < 0) AppendCopyText(fixed, item.null ? Value() : Value(item.constant));
         form->columns.emplace_back(item.param, std::move(fixed));
@@ -76,22 +99,51 @@ const PendingWrites::CopyForm* PendingWrites::CopyOf(const Statement& statement)
   return it->second.get();
 }
 
+std::vector<std::int64_t> PendingWrites::NextNumbers(const std::string& sequence,
+                                                     std::size_t count) {
+  if (!next_numbers_) {
+    // Taken in the rows' order, as the insert takes one for each row it
+    // writes.
+    next_numbers_ = connection_.Prepare(
+        "select nextval(cast(:SEQUENCIA as regclass)) "
+        "from generate_series(1, cast(:LINHAS as integer)) as linha order by linha");
+  }
+  std::vector<std::int64_t> numbers;
+  numbers.reserve(count);
+  auto cursor = next_numbers_->Open({Value(sequence), Value(static_cast<std::int64_t>(count))});
+  for (std::vector<Value> row; cursor->Fetch(row);) numbers.push_back(row[0].AsInteger());
+  if (numbers.size() != count) {
+    throw Error("the sequence " + sequence + " gave " + std::to_string(numbers.size()) +
+                " numbers for " + std::to_string(count) + " rows");
+  }
+  return numbers;
+}
+
 void PendingWrites::SendByCopy(const CopyForm& form, const std::vector<const Row*>& rows) {
+  // Each sequence's numbers for the rows, in the columns' order.
+  std::vector<std::vector<std::int64_t>> numbers;
+  for (const auto& [param, name] : form.columns) {
+    if (param == kSequenceColumn) numbers.push_back(NextNumbers(name, rows.size()));
+  }
   std::size_t next = 0;
   connection_.CopyIn(form.sql, [&](std::string& buffer) {
     while (next < rows.size() && buffer.size() < 256 * 1024) {
-      const std::vector<Value>& params = rows[next++]->params;
+      const std::vector<Value>& params = rows[next]->params;
       bool first = true;
+      std::size_t sequence = 0;
       for (const auto& [param, fixed] : form.columns) {
         if (!first) buffer += '\t';
         first = false;
         if (param >= 0) {
           AppendCopyText(buffer, params[static_cast<std::size_t>(param)]);
+        } else if (param == kSequenceColumn) {
+          buffer += std::to_string(numbers[sequence++][next]);
         } else {
           buffer += fixed;
         }
       }
       buffer += '\n';
+      ++next;
     }
     return next < rows.size();
   });

@@ -9,11 +9,13 @@
 // pipeline, whatever statements they alternate between (a sale, its
 // formulas, their ingredients, the next sale), one round trip per 1000
 // rows, and on any error nothing of them stays. Grouped rows of a plain
-// insert are loaded by COPY instead, one round trip per statement. When the server refuses the
-// batch, the rows can be replayed one at a time, so that exactly what one
-// statement per record would have left is written and the error names the
-// refused row.
+// insert are loaded by COPY instead, one round trip per statement (two
+// where a sequence numbers them). When the server refuses the batch, the
+// rows can be replayed one at a time, so that exactly what one statement
+// per record would have left is written and the error names the refused
+// row.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,12 +75,14 @@ class PendingWrites {
   // statement after the other in this order (rows of statements not named
   // go first, in their order), and the rows of a single-row
   // "INSERT ... VALUES (...)" as multi-row inserts; inside a transaction,
-  // when the insert's values are only parameters and constants and its
-  // table takes COPY as it takes an insert, by one COPY per statement
-  // (each value the text its parameter would carry). Only for rows whose
-  // effect does not depend on the order of other statements' rows beyond
-  // this one: name parents before children. The statements must outlive
-  // these writes. A replay still sends every row alone, in the order held.
+  // when the insert's values are only parameters, constants and sequences'
+  // next numbers and its table takes COPY as it takes an insert, by one
+  // COPY per statement (each value the text its parameter would carry; a
+  // sequence's numbers for the rows taken in one statement before it, in
+  // the rows' order). Only for rows whose effect does not depend on the
+  // order of other statements' rows beyond this one: name parents before
+  // children. The statements must outlive these writes. A replay still
+  // sends every row alone, in the order held.
   void GroupOnSend(std::vector<const Statement*> order);
 
  private:
@@ -93,7 +97,9 @@ class PendingWrites {
   // none.
   Statement* MultiRow(const Statement& statement, std::size_t rows);
   // How the rows of an insert are loaded by COPY: its text, and each
-  // column's parameter (from 0) or, for -1, its constant's field text.
+  // column's parameter (from 0), or, for -1, its constant's field text, or,
+  // for kSequenceColumn, the name of the sequence that numbers it.
+  static constexpr int kSequenceColumn = -2;
   struct CopyForm {
     std::string sql;
     std::vector<std::pair<int, std::string>> columns;
@@ -101,6 +107,8 @@ class PendingWrites {
   // The COPY form of `statement`, null when it has none.
   const CopyForm* CopyOf(const Statement& statement);
   void SendByCopy(const CopyForm& form, const std::vector<const Row*>& rows);
+  // The next `count` numbers of the sequence, in one statement.
+  std::vector<std::int64_t> NextNumbers(const std::string& sequence, std::size_t count);
 
   PgConnection& connection_;
   std::vector<Row> rows_;
@@ -108,6 +116,7 @@ class PendingWrites {
   std::vector<const Statement*> group_order_;
   std::map<std::pair<const Statement*, std::size_t>, std::unique_ptr<Statement>> multi_row_;
   std::map<const Statement*, std::unique_ptr<CopyForm>> copy_forms_;
+  std::unique_ptr<Statement> next_numbers_;
 };
 
 // Whether a database error is a lock conflict that a retry may overcome.

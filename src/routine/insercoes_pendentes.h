@@ -38,6 +38,10 @@ class LinhaPendente {
   // Position of a parameter among the statement's.
   std::size_t Posicao(std::string_view parametro) const;
   const db::Statement* insercao() const { return insercao_.get(); }
+  // For a queue that holds only this statement's rows: they are sent
+  // grouped (PendingWrites::GroupOnSend), by COPY where the insert allows,
+  // and still in their order.
+  void AgruparAoEnviar() { fila_.GroupOnSend({insercao_.get()}); }
 
   // From now on a text set to a parameter is cut to the width `larguras`
   // gives it, in characters (LargurasDasColunas: the widths of the columns

@@ -581,6 +581,61 @@ TEST_F(PendingWritesTest, ValuesLoadedByCopyAreStoredAsTheInsertStoresThem) {
   EXPECT_EQ(db_.Scalar("SELECT c FROM copia WHERE n = 99"), "it's\\ a\tconstant");
 }
 
+// A grouped insert numbered by a sequence gets the numbers its rows would
+// get one insert at a time, in their order: by COPY, with the numbers for
+// the block taken in one statement before it; where one sequence numbers
+// two columns, as multi-row inserts, since the insert takes its numbers
+// alternately. The sequence ends where the inserts leave it.
+TEST_F(PendingWritesTest, ASequencesNumbersAreThoseTheInsertGivesRowByRow) {
+  struct Case {
+    const char* name;
+    const char* values;  // the tuple, with SEQ for the sequence
+    // Round trips of a block once the connection knows its statements (the
+    // third): the numbers and the COPY, or one sync for the multi-row
+    // inserts.
+    std::int64_t round_trips;
+  };
+  for (const Case& caso :
+       {Case{"by COPY", "(nextval('SEQ'), :N, null)", 2},
+        Case{"as a sub-select, by COPY", "((SELECT NEXTVAL('data.SEQ')), :N, null)", 2},
+        Case{"twice, as multi-row inserts", "(nextval('SEQ'), :N, nextval('SEQ'))", 1}}) {
+    SCOPED_TRACE(caso.name);
+    db_.Exec(
+        "DROP TABLE IF EXISTS um, grupo; DROP SEQUENCE IF EXISTS s_um, s_grupo; "
+        "CREATE SEQUENCE s_um START 10 INCREMENT 3; CREATE SEQUENCE s_grupo START 10 INCREMENT 3; "
+        "CREATE TABLE um (id bigint, n integer, outro bigint); CREATE TABLE grupo (LIKE um)");
+    const auto texto = [&](const char* tabela, const char* sequencia) {
+      std::string t =
+          std::string("INSERT INTO ") + tabela + " (id, n, outro) VALUES " + caso.values;
+      for (std::size_t at; (at = t.find("SEQ")) != std::string::npos;) t.replace(at, 3, sequencia);
+      return t;
+    };
+    auto um = c_.Prepare(texto("um", "s_um"));
+    auto grupo = c_.Prepare(texto("grupo", "s_grupo"));
+    db::PendingWrites rows(c_);
+    rows.GroupOnSend({grupo.get()});
+    for (int block = 0; block < 3; ++block) {
+      for (std::int64_t n = 1; n <= 1500; ++n) {
+        um->Execute({db::Value(n)});
+        rows.Hold(*grupo, {db::Value(n)});
+      }
+      c_.BeginWorkUnit();
+      const auto before = c_.round_trips();
+      rows.Apply();
+      if (block == 2) {
+        EXPECT_EQ(c_.round_trips() - before, caso.round_trips);
+      }
+      c_.CommitWorkUnit(false);
+    }
+    EXPECT_EQ(db_.Scalar("SELECT count(*) FROM grupo"), "4500");
+    EXPECT_EQ(db_.Scalar("SELECT count(*) FROM (SELECT * FROM um EXCEPT SELECT * FROM grupo) d"),
+              "0");
+    EXPECT_EQ(db_.Scalar("SELECT max(id) FROM grupo"), db_.Scalar("SELECT max(id) FROM um"));
+    EXPECT_EQ(db_.Scalar("SELECT last_value FROM s_grupo"),
+              db_.Scalar("SELECT last_value FROM s_um"));
+  }
+}
+
 // A text of several statements cannot share the pipeline: it runs in its
 // place, so the child after it finds the parents it inserted.
 TEST_F(PendingWritesTest, ATextOfSeveralStatementsRunsInItsPlace) {

@@ -123,14 +123,14 @@ TEST(NamedParams, MultiRowInsertRepeatsTheValuesTuple) {
 }
 
 // The COPY form of an insert: its table and columns, and each value's
-// parameter or constant. A value that is an expression (a cast, a
-// sub-select, an E'' text, an operator), a quoted name, or anything a
-// multi-row form refuses has none.
+// parameter, constant or sequence. A value that is any other expression (a
+// cast, a sub-select, a call, an E'' text, an operator), a quoted name, or
+// anything a multi-row form refuses has none.
 TEST(NamedParams, CopyFormOfAnInsertOfParametersAndConstants) {
   struct Caso {
     const char* sql;
     const char* copy;   // "" when there is no COPY form
-    const char* items;  // each value: $n, a constant in <>, or NULL
+    const char* items;  // each value: $n, a constant in <>, NULL, or a sequence in []
   };
   for (const Caso& c : {
            Caso{"INSERT INTO t (a, b) VALUES (:A, :B)", "COPY t (a, b) FROM STDIN", "$1 $2"},
@@ -139,7 +139,13 @@ TEST(NamedParams, CopyFormOfAnInsertOfParametersAndConstants) {
                 "COPY data.VENDA (A, b, c, d, e, f) FROM STDIN", "$1 <0> <00:00> NULL $1 <-12>"},
            Caso{"insert into t (a, b) values (:b, 'it''s; (x), :y')", "COPY t (a, b) FROM STDIN",
                 "$1 <it's; (x), :y>"},
-           Caso{"insert into t (a, b) values ((SELECT NEXTVAL('s')), :d)", "", ""},
+           Caso{"insert into t (a, b, c) values ((SELECT NEXTVAL('s')), :d, nextval ( 'data.S2' ))",
+                "COPY t (a, b, c) FROM STDIN", "[s] $1 [data.S2]"},
+           Caso{"insert into t (a) values ((select nextval('s') + 1))", "", ""},
+           Caso{"insert into t (a) values (nextval(:s))", "", ""},
+           Caso{"insert into t (a) values (nextval('\"S\"'))", "", ""},
+           Caso{"insert into t (a) values (currval('s'))", "", ""},
+           Caso{"insert into t (a) values ((SELECT 1))", "", ""},
            Caso{"insert into t (a) values (:a::integer)", "", ""},
            Caso{"insert into t (a) values (E'x')", "", ""},
            Caso{"insert into t (a) values (:a + 1)", "", ""},
@@ -160,9 +166,10 @@ TEST(NamedParams, CopyFormOfAnInsertOfParametersAndConstants) {
     std::string items;
     for (const auto& item : has ? insert.items : std::vector<db::CopyInsert::Item>{}) {
       if (!items.empty()) items += ' ';
-      items += item.param >= 0 ? "$" + std::to_string(item.param + 1)
-               : item.null     ? "NULL"
-                               : "<" + item.constant + ">";
+      items += item.param >= 0          ? "$" + std::to_string(item.param + 1)
+               : item.null              ? "NULL"
+               : !item.sequence.empty() ? "[" + item.sequence + "]"
+                                        : "<" + item.constant + ">";
     }
     EXPECT_EQ(items, c.items);
   }

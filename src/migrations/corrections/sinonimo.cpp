@@ -66,6 +66,7 @@ void AcertarSinonimos(run::ContextoExecucao& ctx) {
     // routine, the rows before it kept, as when each was inserted at once.
     db::PendingWrites retidos(destino);
     LinhaPendente sinonimo(destino, retidos, pg::qu_Sinonimo_Insert);
+    sinonimo.AgruparAoEnviar();
     db::Query colunas(destino, pg::qu_Sinonimo);
     sinonimo.CortarTextos(LargurasDasColunas(colunas));
     const std::int64_t total = leitura.Contar();

@@ -317,6 +317,7 @@ class PassoCabecalhos {
         por_descricao_(ctx.destino, pg::qu_BuscaProdutoFinal),
         calculo_(ctx.destino, pg::kProdutoCalculoSemiAcabado) {
     colunas_.SetParam("VMI_PARCODIGOFORMULA", 0);
+    cabecalho_.AgruparAoEnviar();
     cabecalho_.CortarTextos(LargurasDasColunas(colunas_));
     // Before the forms were ever migrated their source ids are not in the
     // target: no form is found, as for an unknown id.
@@ -564,7 +565,9 @@ class PassoItens {
         buscas_(buscas),
         retidos_(ctx.destino),
         item_(ctx.destino, retidos_, pg::us_ItemFormulaPadrao_Insert),
-        colunas_(ctx.destino, pg::qu_ItemFormulaPadrao) {}
+        colunas_(ctx.destino, pg::qu_ItemFormulaPadrao) {
+    item_.AgruparAoEnviar();
+  }
 
   // The routine's block counter: rows written since the last commit point,
   // plus one. Above 0, the routine's end makes them durable whatever

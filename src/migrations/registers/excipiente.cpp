@@ -33,6 +33,7 @@ void MigrarExcipiente(run::ContextoExecucao& ctx) {
     ctx.ui.FecharAviso();
     db::PendingWrites retidos(destino);
     LinhaPendente excipiente(destino, retidos, pg::us_ProdutoExcipiente_Insert);
+    excipiente.AgruparAoEnviar();
     db::Query colunas(destino, pg::qu_ManutencaoProdutoExcipiente);
     colunas.SetParam("VMI_PARCODIGOGRUPO", 0);
     colunas.SetParam("VMI_PARCODIGOPRODUTO", 0);

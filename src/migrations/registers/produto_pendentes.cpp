@@ -20,6 +20,7 @@ ProdutosPendentes::ProdutosPendentes(db::PgConnection& destino, services::Arquiv
       verificar_(verificar),
       retidas_(destino),
       qu_produto_(destino, retidas_, pg::us_Produto_Insert) {
+  qu_produto_.AgruparAoEnviar();
   db::Query colunas(destino, pg::qu_Produto);
   colunas.SetParam("VMI_PARCODIGOGRUPO", 0);
   colunas.SetParam("VMI_PARCODIGOPRODUTO", 0);

@@ -140,6 +140,7 @@ class MigracaoLote {
     auto& destino = ctx_.destino;
     db::PendingWrites retidos(destino);
     LinhaPendente lote(destino, retidos, pg::us_Lote_Insert);
+    lote.AgruparAoEnviar();
     db::Query colunas(destino, pg::qu_Lote);
     colunas.SetParam("VMI_PARLOTEINTERNO", 0);
     lote.CortarTextos(LargurasDasColunas(colunas));

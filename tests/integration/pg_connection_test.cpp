@@ -349,6 +349,16 @@ class PendingWritesTest : public ::testing::Test {
     q.Open();
     return q.FieldAt(0).AsString();
   }
+  // Applies the held rows inside a work unit of their own; returns the
+  // round trips the apply took.
+  std::int64_t ApplyInWorkUnit(db::PendingWrites& rows) {
+    c_.BeginWorkUnit();
+    const std::int64_t before = c_.round_trips();
+    rows.Apply();
+    const std::int64_t round_trips = c_.round_trips() - before;
+    c_.CommitWorkUnit(false);
+    return round_trips;
+  }
   std::string Counts(const testenv::TargetDb& db) {
     return db.Scalar(
         "SELECT (SELECT count(*) FROM pai) || '/' || (SELECT count(*) FROM filho) || '/' || "
@@ -481,13 +491,10 @@ TEST_F(PendingWritesTest, GroupedRowsTravelTogetherAndReplayInTheirOrder) {
     for (int block = 0; block < 2; ++block) {
       db_.Exec("DELETE FROM neto; DELETE FROM filho; DELETE FROM pai");
       HoldFamilies(rows);
-      c_.BeginWorkUnit();
-      const auto before = c_.round_trips();
-      rows.Apply();
+      const std::int64_t round_trips = ApplyInWorkUnit(rows);
       if (block == 1) {
-        EXPECT_EQ(c_.round_trips() - before, caso.round_trips);
+        EXPECT_EQ(round_trips, caso.round_trips);
       }
-      c_.CommitWorkUnit(false);
       EXPECT_EQ(Counts(db_), "500/1000/1000");
     }
     for (const char* k : {"P", "F", "N"}) {
@@ -619,13 +626,10 @@ TEST_F(PendingWritesTest, ASequencesNumbersAreThoseTheInsertGivesRowByRow) {
         um->Execute({db::Value(n)});
         rows.Hold(*grupo, {db::Value(n)});
       }
-      c_.BeginWorkUnit();
-      const auto before = c_.round_trips();
-      rows.Apply();
+      const std::int64_t round_trips = ApplyInWorkUnit(rows);
       if (block == 2) {
-        EXPECT_EQ(c_.round_trips() - before, caso.round_trips);
+        EXPECT_EQ(round_trips, caso.round_trips);
       }
-      c_.CommitWorkUnit(false);
     }
     EXPECT_EQ(db_.Scalar("SELECT count(*) FROM grupo"), "4500");
     EXPECT_EQ(db_.Scalar("SELECT count(*) FROM (SELECT * FROM um EXCEPT SELECT * FROM grupo) d"),

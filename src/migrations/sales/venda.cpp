@@ -83,8 +83,8 @@ class LeiturasVenda final : public run::Antecipacao {
 
   // Null where the source refuses a second attachment.
   static std::unique_ptr<LeiturasVenda> Abrir(const db::FbConnection& origem,
-                                              const db::DateTime& inicio, const db::DateTime& fim,
-                                              Vez vez) {
+                                              const db::DateTime& inicio,
+                                              const db::DateTime& fim, Vez vez) {
     auto formulas = OutraConexaoOrigem(origem);
     if (!formulas) return nullptr;
     auto itens = OutraConexaoOrigem(origem);
@@ -98,7 +98,8 @@ class LeiturasVenda final : public run::Antecipacao {
   // it is asked again until the reading ends.
   ~LeiturasVenda() override {
     for (auto& a : aberturas_) {
-      while (a.valid() && a.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+      while (a.valid() &&
+             a.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         origem_formulas_->CancelOperation();
         origem_itens_->CancelOperation();
       }
